@@ -1,0 +1,5 @@
+// One paint: the screen that screenPhase and resultsCounter select, into the target.
+#pragma once
+#include "platform/surface.h"
+
+void PaintScreen(Surface& target);

@@ -1,0 +1,34 @@
+// Text: one label of a given cell height and fixed advance, and the word-broken
+// description box. The glyphs come from a text layer the platform plugs in.
+#pragma once
+#include <cstdint>
+
+#include "platform/surface.h"
+
+constexpr int32_t BK_TRANSPARENT = 1;  // only the glyphs are drawn
+constexpr int32_t BK_OPAQUE = 2;       // the character cells are filled black first
+
+// What the text layer is asked to draw: bytes laid out by a fixed advance, the first
+// line's cell top at y; CR LF starts a new line; clipped to the clip box.
+struct TextRun {
+  int32_t height;       // cell height (line height), pixels
+  int32_t advance;      // pixels per single-byte character; double-byte ones take two
+  int32_t bold;         // 1 = weight 700
+  int32_t underline;    // non-zero = underlined in the text colour
+  int32_t x, y;         // top-left of the first character cell
+  int32_t opaque;       // 1 = fill each character cell with black before the glyph
+  int32_t wordBreak;    // 1 = also break lines at the clip box's right edge (Shift-JIS)
+  int32_t clipLeft, clipTop, clipRight, clipBottom;  // exclusive right/bottom
+  Colour colour;        // text colour
+  const char* text;     // zero-terminated bytes (ASCII, or Shift-JIS in the box)
+};
+using TextLayer = void (*)(Surface& target, const TextRun& run);
+void SetTextLayer(TextLayer layer);  // nullptr: text draws nothing
+
+void DrawLabel(Surface& target, int32_t height, int32_t widthDivisor, int32_t bold,
+               int32_t underline, int32_t x, int32_t y, int32_t backgroundMode, Colour colour,
+               const char* text);
+// The title screen's description box: transparent Shift-JIS text word-broken inside
+// the rectangle, cells of height x advance pixels.
+void DrawWrappedText(Surface& target, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                     int32_t height, int32_t advance, Colour colour, const char* text);

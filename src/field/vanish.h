@@ -1,0 +1,7 @@
+// The vanish of a waiting chain and the score formula.
+#pragma once
+#include <cstdint>
+
+// (corners + 3 x enclosed) x (ring panels - 4) x 10
+int32_t ChainValue(int32_t ringCount, int32_t cornerCount, int32_t enclosedCount);
+void Vanish(int32_t& chainCount);

@@ -1,0 +1,9 @@
+// SPEED and PANEL growth with the rows risen, the goals and the end tests of the modes.
+#pragma once
+#include <cstdint>
+
+extern int32_t lastProgressRise;  // rise count of the last progression step; kept across games
+
+void AdvanceProgression();
+int32_t CheckModeClear();                 // 1 once per game when the goal is first met
+int32_t CheckGameEnd(int32_t vanishWait);  // 1 when the game is over

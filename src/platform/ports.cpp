@@ -1,0 +1,53 @@
+// Default behaviour of the narrow doors: silence, no keys, the real clock.
+// The platform replaces these at start-up; tests replace them with recording fakes.
+#include "platform/ports.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+void SilentSound(const char*) {}
+int32_t NoKeys(int32_t) { return 0; }
+uint32_t SteadyClock() {
+  using namespace std::chrono;
+  return static_cast<uint32_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+void RealSleep(int32_t ms) {
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+void NoNotice() {}
+
+SoundSink soundSink = SilentSound;
+KeyDownSource keySource = NoKeys;
+ClockSource clockSource = SteadyClock;
+SleepSink sleepSink = RealSleep;
+DamagedFileNotice damagedNotice = NoNotice;
+uint32_t randomState = 1;  // as an unseeded C library rand()
+}  // namespace
+
+void SetSoundSink(SoundSink sink) { soundSink = sink ? sink : SilentSound; }
+void SendSound(const char* command) { soundSink(command); }
+
+// Linear congruential generator with the classic 15-bit output of rand().
+void RandomSeed(uint32_t seed) { randomState = seed; }
+int32_t RandomNext() {
+  randomState = randomState * 214013u + 2531011u;
+  return static_cast<int32_t>((randomState >> 16) & 0x7FFF);
+}
+
+void SetKeySource(KeyDownSource source) { keySource = source ? source : NoKeys; }
+int32_t KeyIsDown(int32_t keyCode) {
+  if (keyCode < 0 || keyCode > 254) return 0;
+  return keySource(keyCode) ? 1 : 0;
+}
+
+void SetClock(ClockSource clock, SleepSink sleep) {
+  clockSource = clock ? clock : SteadyClock;
+  sleepSink = sleep ? sleep : RealSleep;
+}
+uint32_t ClockMs() { return clockSource(); }
+void SleepMs(int32_t milliseconds) { sleepSink(milliseconds); }
+
+void SetDamagedFileNotice(DamagedFileNotice notice) { damagedNotice = notice ? notice : NoNotice; }
+void ShowDamagedFileMessage() { damagedNotice(); }

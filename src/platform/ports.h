@@ -1,0 +1,41 @@
+// The narrow doors between the game core and the machine: sound commands, the
+// rules' random source, the key state, the millisecond clock and sleep, and the
+// damaged-save-file notice. The core calls only these; the platform (or a test) plugs in.
+#pragma once
+#include <cstdint>
+
+// Sound: one constant command text such as "play ppp from 0"; returns once executed.
+using SoundSink = void (*)(const char* command);
+void SetSoundSink(SoundSink sink);  // nullptr restores the silent default
+void SendSound(const char* command);
+
+// Random source of the rules: integers 0..32767, one instance, seedable.
+void RandomSeed(uint32_t seed);
+int32_t RandomNext();
+
+// Key state: 1 while the key with this virtual-key code (0..254) is down, else 0.
+using KeyDownSource = int32_t (*)(int32_t keyCode);
+void SetKeySource(KeyDownSource source);  // nullptr: every key up
+int32_t KeyIsDown(int32_t keyCode);
+
+// Millisecond clock (wraps at 2^32) and sleep, used only by the frame pacing.
+using ClockSource = uint32_t (*)();
+using SleepSink = void (*)(int32_t milliseconds);
+void SetClock(ClockSource clock, SleepSink sleep);  // nullptr: the real steady clock / sleep
+uint32_t ClockMs();
+void SleepMs(int32_t milliseconds);
+
+// The one message the player ever sees: "save.dat" is damaged. Returns when acknowledged.
+using DamagedFileNotice = void (*)();
+void SetDamagedFileNotice(DamagedFileNotice notice);  // nullptr: nothing is shown
+void ShowDamagedFileMessage();
+
+// Virtual-key codes the game reads.
+constexpr int32_t VK_ESCAPE_CODE = 0x1B;
+constexpr int32_t VK_LEFT_CODE = 0x25;
+constexpr int32_t VK_UP_CODE = 0x26;
+constexpr int32_t VK_RIGHT_CODE = 0x27;
+constexpr int32_t VK_DOWN_CODE = 0x28;
+constexpr int32_t VK_C_CODE = 0x43;
+constexpr int32_t VK_X_CODE = 0x58;
+constexpr int32_t VK_Z_CODE = 0x5A;
