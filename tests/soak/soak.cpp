@@ -1,0 +1,101 @@
+// Soak: the whole game, headless, under random keys for a given number of seconds of
+// wall time (frames are not paced: the clock is faked), painting every frame. At the end
+// the records are saved, reloaded and compared. Meant to run under ASan and UBSan.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "draw/paint.h"
+#include "field/field.h"
+#include "flow/frame_loop.h"
+#include "flow/game_state.h"
+#include "modes/records.h"
+#include "modes/save_file.h"
+#include "platform/ports.h"
+#include "platform/surface.h"
+
+namespace {
+int32_t held[256];
+uint32_t fakeNow = 1;
+uint32_t keyRandom = 12345;  // the soak's own generator; the rules keep theirs
+
+int32_t HeldKey(int32_t code) { return held[code & 0xFF]; }
+uint32_t Now() { return fakeNow; }
+void Sleep(int32_t ms) { fakeNow += static_cast<uint32_t>(ms); }
+uint32_t NextKeyRandom() {
+  keyRandom = keyRandom * 1103515245u + 12345u;
+  return (keyRandom >> 16) & 0x7FFF;
+}
+
+const int32_t KEYS[] = {VK_LEFT_CODE, VK_UP_CODE, VK_RIGHT_CODE, VK_DOWN_CODE, VK_Z_CODE,
+                        VK_X_CODE,    VK_C_CODE,  VK_ESCAPE_CODE};
+
+// Each frame every game key flips with a small chance; Escape is rarer so games last.
+void ShuffleKeys() {
+  for (int32_t key : KEYS) {
+    uint32_t chance = key == VK_ESCAPE_CODE ? 2 : 200;
+    if (NextKeyRandom() % 1000 < chance) held[key] ^= 1;
+  }
+}
+
+bool Check(bool ok, const char* what, long frame) {
+  if (!ok) std::fprintf(stderr, "soak: %s broken at frame %ld\n", what, frame);
+  return ok;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  long seconds = argc > 1 ? std::atol(argv[1]) : 120;
+  uint32_t seed = argc > 2 ? static_cast<uint32_t>(std::atol(argv[2])) : 1;
+  RandomSeed(seed);
+  keyRandom = seed * 7 + 1;
+  SetKeySource(HeldKey);
+  SetClock(Now, Sleep);
+  // Half of the runs start with every mode open, so every screen and mode is reached.
+  if (seed % 2 == 1)
+    for (int32_t& word : RecordTable) word = CLEARED_FLAG;
+
+  std::time_t end = std::time(nullptr) + seconds;
+  long frame = 0;
+  long games = 0;
+  int32_t lastPhase = 0;
+  bool ok = true;
+  while (ok && std::time(nullptr) < end) {
+    for (int i = 0; i < 1000 && ok; ++i, ++frame) {
+      ShuffleKeys();
+      RunToPacePoint();
+      PaintScreen(BackBuffer);
+      PaceFrame();
+      if (Game.screenPhase == 1 && lastPhase == 0) ++games;
+      lastPhase = Game.screenPhase;
+      ok = Check(Game.score >= 0 && Game.score <= 999999, "score range", frame) &&
+           Check(Game.clearCounter == 0 || (Game.clearCounter >= 2 && Game.clearCounter <= 50),
+                 "clearCounter", frame) &&
+           Check(Game.titleSelection >= 0 && Game.titleSelection <= 8, "titleSelection", frame) &&
+           Check(TheField.cursorX >= 0 && TheField.cursorX <= 5 && TheField.cursorY >= 0 &&
+                     TheField.cursorY <= 10,
+                 "cursor", frame);
+    }
+  }
+
+  // Records survive a save and a load unchanged (cleared flag and value, upper bits zero).
+  std::string dir = (std::filesystem::temp_directory_path() /
+                     ("tirvan-soak-" + std::to_string(seed) + "-" + std::to_string(::getpid())))
+                        .string();
+  std::filesystem::create_directories(dir);
+  std::string path = dir + "/save.dat";
+  int32_t before[9];
+  for (int i = 0; i < 9; ++i) before[i] = RecordTable[i];
+  ok = Check(SaveRecordsFile(path.c_str()), "save", frame) && ok;
+  ResetRecords();
+  LoadRecordsFile(path.c_str());
+  for (int i = 0; i < 9; ++i) ok = Check(RecordTable[i] == before[i], "records round trip", frame) && ok;
+  ok = Check(std::filesystem::file_size(path) == 40, "save.dat size", frame) && ok;
+  std::filesystem::remove_all(dir);
+  std::printf("soak: %ld frames, %ld games, seed %u: %s\n", frame, games, seed, ok ? "ok" : "FAILED");
+  return ok ? 0 : 1;
+}
