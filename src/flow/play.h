@@ -4,3 +4,10 @@
 
 void StartGame();
 int32_t PlayStep();  // 0 go on, 1 game over (results), -1 abandoned with Escape
+
+// The sound of a ring detection: the first one after a vanish by the chain's value,
+// any later one before the vanish the chain sound.
+const char* ExplosionSound(int32_t chainCount, int32_t pendingScore);
+// Highlight of the waiting chain: the full value on the detection frame, easing down a
+// parabola to a quarter of it over 25 frames.
+int32_t GlowLevel(int32_t pendingScore, int32_t vanishWait);

@@ -1,0 +1,54 @@
+// One paint: the screen that screenPhase and resultsCounter select, drawn into the
+// target in a fixed order over a black background. Reads the state, never changes it.
+#include "draw/paint.h"
+
+#include "draw/field_draw.h"
+#include "draw/screens.h"
+#include "flow/frame_loop.h"
+#include "flow/game_state.h"
+
+namespace {
+constexpr Colour BLACK = {0, 0, 0};
+constexpr int32_t RESULTS_STEP_BASE = 121;  // DrawResults gets resultsCounter - 121
+
+void PaintTitle(Surface& target) {
+  DrawGridLines(target, 0, 0);
+  DrawTitleHighlight(target);
+  DrawTitleList(target);
+  DrawTitleInfo(target);
+}
+
+void PaintPlay(Surface& target) {
+  const int32_t offset = RiseOffset();
+  DrawRotationFlash(target, offset);
+  DrawGridLines(target, offset, 0);
+  DrawField(target, offset);
+  DrawScore(target, 0);
+  DrawSidePanel(target, 0);
+  DrawScorePopups(target);
+  DrawWarning(target);
+}
+
+void PaintResults(Surface& target) {
+  const int32_t n = Game.resultsCounter;
+  const int32_t brightness = ResultsBrightness(n);
+  DrawGridLines(target, 0, brightness);
+  DrawResultsField(target, ResultsGreyRows(n), brightness);
+  DrawScore(target, brightness);
+  DrawSidePanel(target, brightness);
+  DrawResults(target, n - RESULTS_STEP_BASE);
+}
+}  // namespace
+
+void PaintScreen(Surface& target) {
+  // The game is over and the title is due: keep the last picture.
+  if (Game.screenPhase == 1 && Game.resultsCounter < 0) return;
+  FillRect(target, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, BLACK);
+  if (Game.screenPhase == 0) {
+    PaintTitle(target);
+  } else if (Game.resultsCounter == 0) {
+    PaintPlay(target);
+  } else {
+    PaintResults(target);
+  }
+}

@@ -1,0 +1,144 @@
+// The frame loop: title entry, title frames, game start, play and results frames and
+// the game end, run one paced frame at a time; the title and results steps; the frame
+// pacing on the wrapping millisecond clock; and the values the painter derives.
+#include "flow/frame_loop.h"
+
+#include "field/rising.h"
+#include "flow/game_state.h"
+#include "flow/keys.h"
+#include "flow/play.h"
+#include "modes/records.h"
+#include "platform/ports.h"
+
+namespace {
+enum class LoopState { TitleEntry, Title, GameStart, Playing, Results, GameEnd };
+LoopState loopState = LoopState::TitleEntry;
+
+constexpr int32_t TITLE_ROW_PIXELS = 36;  // pixels per mode in the title list (324 / 9)
+constexpr int32_t RESULTS_COUNTED = 122;  // the results count up by themselves to here
+constexpr int32_t RESULTS_LAST = 124;     // the last of the three stops
+constexpr int32_t RISE_ROW_PIXELS = 30;   // pixels: one row of the field
+
+void EnterTitle() {
+  Game.screenPhase = 0;
+  ComputeUnlockStage();  // holds until the next title entry
+  SendSound("stop bgm1");
+  SendSound("stop bgm2");
+}
+
+// One title frame; true when 'Z' starts the selected mode.
+bool TitleFrame() {
+  SampleKeys(TitleKeys);
+  TitleStep(TitleKeys.pressed);
+  return TitleKeys.pressed[VK_Z_CODE] == 1 && Game.titleSelection <= UnlockTable[unlockStage];
+}
+
+// One game frame; the frame that ends the game already runs the first results step.
+void GameFrame() {
+  if (Game.resultsCounter == 0) Game.resultsCounter = PlayStep();
+  if (Game.resultsCounter > 0) ResultsStep();
+}
+}  // namespace
+
+void TitleStep(const int32_t* pressed) {
+  const int32_t down = pressed[VK_DOWN_CODE] == 1 ? 1 : 0;
+  const int32_t up = pressed[VK_UP_CODE] == 1 ? 1 : 0;
+  const int32_t next = (Game.titleSelection + down - up + 9) % 9;
+  if (next != Game.titleSelection) {
+    Game.titleScroll = (next - Game.titleSelection) * TITLE_ROW_PIXELS;
+    Game.titleSinceChange = 0;
+    Game.titleSelection = next;
+    SendSound("play ppp from 0");
+  }
+  Game.titleSinceChange += 1;
+}
+
+void ResultsStep() {
+  SampleKeys(ResultsKeys);
+  const bool z = ResultsKeys.pressed[VK_Z_CODE] == 1;
+  if (Game.resultsCounter == 1) SendSound("play gov from 0");
+  if (Game.resultsCounter == RESULTS_LAST) {
+    if (z) Game.resultsCounter = -1;
+  } else if (Game.resultsCounter >= RESULTS_COUNTED) {
+    // The two stops before the last wait for a 'Z' each.
+    if (z) {
+      Game.resultsCounter += 1;
+      SendSound("play ppp from 0");
+    }
+  } else if (Game.resultsCounter >= 1) {
+    Game.resultsCounter += 1;
+    SendSound("play ppp from 0");
+  }
+  if (ResultsKeys.pressed[VK_ESCAPE_CODE] == 1) Game.resultsCounter = -1;
+}
+
+void RunToPacePoint() {
+  for (;;) {
+    switch (loopState) {
+      case LoopState::TitleEntry:
+        EnterTitle();
+        loopState = LoopState::Title;
+        break;
+      case LoopState::Title:
+        if (!TitleFrame()) return;  // paced
+        loopState = LoopState::GameStart;
+        break;
+      case LoopState::GameStart:
+        StartGame();
+        Game.screenPhase = 1;
+        Game.resultsCounter = 0;
+        loopState = LoopState::Playing;
+        break;
+      case LoopState::Playing:
+      case LoopState::Results:
+        GameFrame();
+        if (Game.resultsCounter < 0) {
+          loopState = LoopState::GameEnd;
+          break;
+        }
+        loopState = Game.resultsCounter == 0 ? LoopState::Playing : LoopState::Results;
+        return;  // paced
+      case LoopState::GameEnd:
+        // Abandoned or finished, every game goes through the record once.
+        UpdateRecord();
+        loopState = LoopState::TitleEntry;
+        break;
+    }
+  }
+}
+
+void PaceFrame() {
+  const uint32_t now = ClockMs();
+  if (Game.lastFrameTick == 0) {  // the very first paced frame: nothing to wait for
+    Game.lastFrameTick = now;
+    return;
+  }
+  // A signed difference keeps the schedule across the wrap of the 32-bit clock.
+  const int32_t elapsed = static_cast<int32_t>(now - Game.lastFrameTick);
+  const int32_t wait = elapsed < FRAME_MS ? FRAME_MS - elapsed : 1;
+  SleepMs(wait);
+  // The frame was scheduled to end here; a late wake-up shortens the next wait, and an
+  // overrun restarts the schedule instead of making up the lost time.
+  Game.lastFrameTick = now + static_cast<uint32_t>(wait);
+}
+
+void ResetFrameLoop() { loopState = LoopState::TitleEntry; }
+
+int32_t RiseOffset() {
+  const int32_t c = RiseState.riseCounter;
+  const int32_t i = RiseState.riseFrames;
+  if (c > i) return 0;
+  return RISE_ROW_PIXELS - (RISE_ROW_PIXELS * (i - c) * (i - c)) / (i * i);
+}
+
+int32_t ResultsGreyRows(int32_t n) { return n / 5; }
+
+int32_t ResultsBrightness(int32_t n) {
+  int32_t a = n - 71;
+  if (a < 0) a = 0;
+  if (a > 50) a = 50;
+  int32_t b = -((128 * a) / 50);
+  if (b < -128) b = -128;
+  if (b > -1) b = -1;
+  return b;
+}
