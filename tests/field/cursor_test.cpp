@@ -27,6 +27,8 @@ const MoveCase MOVE_CASES[] = {
     {"lastColumnAndRow", 4, 9, false, false, true, true, 5, 10},
 };
 
+void PrintTo(const MoveCase& k, std::ostream* os) { *os << k.name; }
+
 class CursorMoveTest : public FieldTest, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(CursorMoveTest, MovesOneCellPerPressAndStopsAtEachEdge) {

@@ -28,6 +28,9 @@ const RingCase RING_CASES[] = {
     {"twoRingsSharingAWall",  // the middle top and bottom cells count two corners each
      {"#####..", "#.#.#..", "#####.."}, nullptr,
      {"RRRRR..", "RoRoR..", "RRRRR.."}, 13, 13, 8, 0, 720},
+    {"twoRingsSideBySide",  // the walls between them are not joined: no hole in that window
+     {"######.", "#.##.#.", "######."}, nullptr,
+     {"RRRRRR.", "RoRRoR.", "RRRRRR."}, 16, 16, 8, 0, 960},
     {"ringAroundALonePanel",  // marked as a ring panel first, then enclosed
      {".......", ".......", ".......", ".......", ".......", ".#####.", ".#...#.", ".#.#.#.",
       ".#...#.", ".#####."},
@@ -69,6 +72,8 @@ const RingCase RING_CASES[] = {
      {"#.#.#.#", ".#.#.#.", "#.#.#.#", ".......", "##..##.", "#....#."}, nullptr,
      {"#.#.#.#", ".#.#.#.", "#.#.#.#", ".......", "##..##.", "#....#."}, 0, 0, 0, 0, 0},
 };
+
+void PrintTo(const RingCase& k, std::ostream* os) { *os << k.name; }
 
 class RingsTest : public FieldTest, public ::testing::WithParamInterface<RingCase> {};
 

@@ -25,6 +25,8 @@ const CurveCase CURVE_CASES[] = {
     {-7, 16777215, 16775935, 20},
 };
 
+void PrintTo(const CurveCase& k, std::ostream* os) { *os << "SPEED " << k.speed; }
+
 class SpeedCurveTest : public FieldTest, public ::testing::WithParamInterface<CurveCase> {};
 
 TEST_P(SpeedCurveTest, CurvePauseAndAnimationLength) {

@@ -28,6 +28,8 @@ const ScoreCase SCORE_CASES[] = {
     {"fullModeAdds", MODE_FULL, 0, 16, 8, 0, 960, 960},
 };
 
+void PrintTo(const ScoreCase& k, std::ostream* os) { *os << k.name; }
+
 class VanishScoreTest : public FieldTest, public ::testing::WithParamInterface<ScoreCase> {};
 
 TEST_P(VanishScoreTest, ScoresTheChainValue) {
