@@ -1,0 +1,14 @@
+// The FreeType text layer: finds the two faces through fontconfig, draws a TextRun with
+// a fixed advance per character into a Surface, and keeps the glyph bitmaps it made.
+#pragma once
+#include <cstdint>
+
+#include "draw/text.h"
+
+// Opens the faces (a Latin face for labels, IPA Gothic for Shift-JIS). A missing face
+// prints one line naming its Debian package; text then draws what it can. False if none.
+bool TextLayerStartup();
+void TextLayerShutdown();
+// The TextLayer handed to SetTextLayer: cells of run.height x run.advance, CR LF breaks,
+// word break at the clip box's right edge when asked, clipped to the box and the surface.
+void DrawTextRun(Surface& target, const TextRun& run);
