@@ -15,7 +15,7 @@ struct Step {
   int32_t dr;  // row offset; -1 is the row above
 };
 // West, north, east, south, then the diagonals: the first four are the 4-neighbourhood.
-constexpr Step NEIGHBOURS[8] = {{-1, 0}, {0, -1}, {1, 0},  {0, 1},
+constexpr Step NEIGHBOURS[8] = {{-1, 0},  {0, -1}, {1, 0}, {0, 1},
                                 {-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
 
 inline int32_t WorkIndex(int32_t c, int32_t r) { return c * ACTIVE_ROWS + r; }

@@ -14,14 +14,14 @@ void ResetRiseTimers() { RiseState = RiseTimers{1600, 0, 20, 20}; }
 
 namespace {
 
-constexpr int32_t NEVER = 16777215;             // 1/64 frame: no rise outside SPEED 1..200
-constexpr int32_t TICKS_PER_FRAME = 64;         // the pause counts 1/64 frame
-constexpr int32_t RISE_ANIMATION = 20;          // frames of the rise animation at most
-constexpr int32_t CURVE_SCALE = 49152000;       // divided by the curve value: 1/64 frame
+constexpr int32_t NEVER = 16777215;        // 1/64 frame: no rise outside SPEED 1..200
+constexpr int32_t TICKS_PER_FRAME = 64;    // the pause counts 1/64 frame
+constexpr int32_t RISE_ANIMATION = 20;     // frames of the rise animation at most
+constexpr int32_t CURVE_SCALE = 49152000;  // divided by the curve value: 1/64 frame
 constexpr int32_t CURVE_POINTS = 8;
 constexpr int32_t CURVE_SPEED[CURVE_POINTS] = {0, 20, 40, 60, 80, 90, 100, 200};
 constexpr int32_t CURVE_VALUE[CURVE_POINTS] = {1920, 2560, 3840, 7680, 10240, 12800, 15360, 76800};
-constexpr int32_t HALF_ROWS = 3;                // rows of one block half
+constexpr int32_t HALF_ROWS = 3;  // rows of one block half
 
 int32_t Draw(int32_t n) { return RandomNext() % n; }
 
@@ -142,7 +142,8 @@ void PushRow() {
   Field& f = TheField;
   for (int32_t c = 0; c < FIELD_COLUMNS; ++c) {
     f.overflow[c] = f.panels[CellIndex(c, 0)];
-    for (int32_t r = 0; r + 1 < FIELD_ROWS; ++r) f.panels[CellIndex(c, r)] = f.panels[CellIndex(c, r + 1)];
+    for (int32_t r = 0; r + 1 < FIELD_ROWS; ++r)
+      f.panels[CellIndex(c, r)] = f.panels[CellIndex(c, r + 1)];
     f.panels[CellIndex(c, FIELD_ROWS - 1)] = f.incoming[c];
   }
   RowGenerator(Game.panel);

@@ -9,8 +9,8 @@
 #include "platform/ports.h"
 
 namespace {
-constexpr int32_t SCORE_LIMIT = 999999;        // SCORE shows six digits
-constexpr int32_t BIGRING_THRESHOLD = 3000;    // points: smaller chains cost points in BIGRING
+constexpr int32_t SCORE_LIMIT = 999999;      // SCORE shows six digits
+constexpr int32_t BIGRING_THRESHOLD = 3000;  // points: smaller chains cost points in BIGRING
 }  // namespace
 
 int32_t ChainValue(int32_t ringCount, int32_t cornerCount, int32_t enclosedCount) {

@@ -1,16 +1,17 @@
 // Cursor moves at the edges and the half turn of the four cells under the cursor.
+#include "field/cursor.h"
+
 #include <gtest/gtest.h>
 
-#include "field/cursor.h"
 #include "field_fixture.h"
 
 namespace {
 
 struct MoveCase {
   const char* name;
-  int32_t x, y;                 // cursor before
-  bool left, up, right, down;   // keys pressed this frame
-  int32_t wantX, wantY;         // cursor after
+  int32_t x, y;                // cursor before
+  bool left, up, right, down;  // keys pressed this frame
+  int32_t wantX, wantY;        // cursor after
 };
 
 const MoveCase MOVE_CASES[] = {
@@ -44,7 +45,8 @@ TEST_P(CursorMoveTest, MovesOneCellPerPressAndStopsAtEachEdge) {
   EXPECT_EQ(TheField.cursorX, k.wantX);
   EXPECT_EQ(TheField.cursorY, k.wantY);
   const bool moved = k.wantX != k.x || k.wantY != k.y;
-  EXPECT_EQ(Sounds(), moved ? std::vector<std::string>{"play cm from 0"} : std::vector<std::string>{});
+  EXPECT_EQ(Sounds(),
+            moved ? std::vector<std::string>{"play cm from 0"} : std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, CursorMoveTest, ::testing::ValuesIn(MOVE_CASES),

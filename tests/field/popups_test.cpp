@@ -1,7 +1,8 @@
 // Score popups: size, shake, fade and place at creation, ageing, the eight slots.
+#include "field/popups.h"
+
 #include <gtest/gtest.h>
 
-#include "field/popups.h"
 #include "field_fixture.h"
 
 namespace {
@@ -12,7 +13,7 @@ struct PopupCase {
 };
 
 TEST_F(FieldTest, PopupSizeAndShakeFollowTheValue) {
-  const PopupCase cases[] = {{160, 20, 0},   {1000, 20, 4},   {1250, 21, 5},  {8000, 48, 32},
+  const PopupCase cases[] = {{160, 20, 0},    {1000, 20, 4},   {1250, 21, 5},   {8000, 48, 32},
                              {10000, 48, 40}, {15999, 48, 63}, {16000, 48, 64}, {40000, 48, 64}};
   for (const PopupCase& k : cases) {
     Game.pendingScore = k.value;
@@ -30,8 +31,9 @@ TEST_F(FieldTest, APopupCopiesTheCountsAndSitsAwayFromTheCursor) {
   TheField.cornerCount = 4;
   TheField.enclosedCount = 1;
   Game.pendingScore = 840;
-  const struct { int32_t cx, cy, x, y; } places[] = {{0, 0, 285, 120}, {2, 5, 285, 270},
-                                                     {3, 5, 75, 270},  {5, 10, 75, 420}};
+  const struct {
+    int32_t cx, cy, x, y;
+  } places[] = {{0, 0, 285, 120}, {2, 5, 285, 270}, {3, 5, 75, 270}, {5, 10, 75, 420}};
   for (const auto& k : places) {
     TheField.cursorX = k.cx;
     TheField.cursorY = k.cy;

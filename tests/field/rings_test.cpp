@@ -1,77 +1,124 @@
 // Ring detection, enclosure, linking and counting on text-drawn fields.
+#include "field/rings.h"
+
 #include <gtest/gtest.h>
 
 #include "field/cursor.h"
-#include "field/rings.h"
 #include "field/vanish.h"
 #include "field_fixture.h"
 #include "field_picture.h"
 
 namespace {
 
-struct RingCase {
-  const char* name;
-  picture::Rows before;     // panels of rows 0..11
-  const char* row12;        // panels of the rising row, or nullptr
-  picture::Rows after;      // expected picture after one detection
-  int32_t newRingPanels;    // DetectRings result
+struct RingCounts {
+  int32_t newRingPanels;  // DetectRings result
   int32_t ringCount;
   int32_t cornerCount;
   int32_t enclosedCount;
-  int32_t value;            // chain value of the counts
+  int32_t value;  // chain value of the counts
 };
 
-const RingCase RING_CASES[] = {
-    {"single3x3",
-     {".......", ".###...", ".#.#...", ".###..."}, nullptr,
-     {".......", ".RRR...", ".RoR...", ".RRR..."}, 8, 8, 4, 0, 160},
-    {"twoRingsSharingAWall",  // the middle top and bottom cells count two corners each
-     {"#####..", "#.#.#..", "#####.."}, nullptr,
-     {"RRRRR..", "RoRoR..", "RRRRR.."}, 13, 13, 8, 0, 720},
-    {"twoRingsSideBySide",  // the walls between them are not joined: no hole in that window
-     {"######.", "#.##.#.", "######."}, nullptr,
-     {"RRRRRR.", "RoRRoR.", "RRRRRR."}, 16, 16, 8, 0, 960},
-    {"ringAroundALonePanel",  // marked as a ring panel first, then enclosed
-     {".......", ".......", ".......", ".......", ".......", ".#####.", ".#...#.", ".#.#.#.",
-      ".#...#.", ".#####."},
-     nullptr,
-     {".......", ".......", ".......", ".......", ".......", ".RRRRR.", ".RoooR.", ".RoEoR.", ".RoooR.", ".RRRRR."},
-     17, 16, 4, 1, 840},
-    {"diagonalGap",  // the open centre reaches the open corner diagonally
-     {".......", ".......", ".......", ".......", "...##..", "..#.#..", "..###.."}, nullptr,
-     {".......", ".......", ".......", ".......", "...##..", "..#.#..", "..###.."}, 0, 0, 0, 0, 0},
-    {"loopOnRow11",
-     {".......", ".......", ".......", ".......", ".......", ".......", ".......", ".......",
-      ".......", "..###..", "..#.#..", "..###.."},
-     nullptr,
-     {".......", ".......", ".......", ".......", ".......", ".......", ".......", ".......",
-      ".......", "..RRR..", "..RoR..", "..RRR.."},
-     8, 8, 4, 0, 160},
-    {"loopNeedingRow12",  // open cells of row 11 touch the border
-     {".......", ".......", ".......", ".......", ".......", ".......", ".......", ".......",
-      ".......", ".......", "..###..", "..#.#.."},
-     "..###..",
-     {".......", ".......", ".......", ".......", ".......", ".......", ".......", ".......",
-      ".......", ".......", "..###..", "..#.#.."},
-     0, 0, 0, 0, 0},
-    {"loopOnColumn0",  // the border seeds only open cells
-     {".......", ".......", ".......", "###....", "#.#....", "###...."}, nullptr,
-     {".......", ".......", ".......", "RRR....", "RoR....", "RRR...."}, 8, 8, 4, 0, 160},
-    {"tallHole",
-     {".......", ".###...", ".#.#...", ".#.#...", ".###..."}, nullptr,
-     {".......", ".RRR...", ".RoR...", ".RoR...", ".RRR..."}, 10, 10, 4, 0, 240},
-    {"blockInsideARingOfHoles",  // the centre touches no hole but is cut off
-     {"#######", "#.....#", "#.###.#", "#.###.#", "#.###.#", "#.....#", "#######"}, nullptr,
-     {"RRRRRRR", "RoooooR", "RoEEEoR", "RoEEEoR", "RoEEEoR", "RoooooR", "RRRRRRR"},
-     32, 24, 4, 9, 6200},
-    {"plusOfHoles",  // holes meeting diagonally: only the centre is cut off
-     {".......", ".#####.", ".##.##.", ".#.#.#.", ".##.##.", ".#####."}, nullptr,
-     {".......", ".#RRR#.", ".RRoRR.", ".RoEoR.", ".RRoRR.", ".#RRR#."}, 17, 16, 12, 1, 1800},
-    {"emptyField", {}, nullptr, {}, 0, 0, 0, 0, 0},
-    {"scatteredPanels",
-     {"#.#.#.#", ".#.#.#.", "#.#.#.#", ".......", "##..##.", "#....#."}, nullptr,
-     {"#.#.#.#", ".#.#.#.", "#.#.#.#", ".......", "##..##.", "#....#."}, 0, 0, 0, 0, 0},
+struct RingCase {
+  const char* name;
+  picture::Rows sideBySide;  // each row: the panels before, two spaces, the expected marks
+  const char* row12;         // panels of the rising row, or nullptr
+  RingCounts want;
 };
+
+// clang-format off
+const RingCase RING_CASES[] = {
+    {"single3x3", {
+         ".......  .......",
+         ".###...  .RRR...",
+         ".#.#...  .RoR...",
+         ".###...  .RRR...",
+     }, nullptr, {8, 8, 4, 0, 160}},
+    {"twoRingsSharingAWall", {  // the middle top and bottom cells count two corners each
+         "#####..  RRRRR..",
+         "#.#.#..  RoRoR..",
+         "#####..  RRRRR..",
+     }, nullptr, {13, 13, 8, 0, 720}},
+    {"twoRingsSideBySide", {  // walls facing each other with no hole between: not joined
+         "######.  RRRRRR.",
+         "#.##.#.  RoRRoR.",
+         "######.  RRRRRR.",
+     }, nullptr, {16, 16, 8, 0, 960}},
+    {"ringAroundALonePanel", {  // the lone panel is marked a ring panel first, then enclosed
+         ".......  .......",
+         ".#####.  .RRRRR.",
+         ".#...#.  .RoooR.",
+         ".#.#.#.  .RoEoR.",
+         ".#...#.  .RoooR.",
+         ".#####.  .RRRRR.",
+     }, nullptr, {17, 16, 4, 1, 840}},
+    {"diagonalGap", {  // the open centre reaches the open corner diagonally
+         ".......  .......",
+         "...##..  ...##..",
+         "..#.#..  ..#.#..",
+         "..###..  ..###..",
+     }, nullptr, {0, 0, 0, 0, 0}},
+    {"loopOnRow11", {
+         ".......  .......", ".......  .......", ".......  .......",
+         ".......  .......", ".......  .......", ".......  .......",
+         ".......  .......", ".......  .......", ".......  .......",
+         "..###..  ..RRR..",
+         "..#.#..  ..RoR..",
+         "..###..  ..RRR..",
+     }, nullptr, {8, 8, 4, 0, 160}},
+    {"loopNeedingRow12", {  // open cells of row 11 touch the border
+         ".......  .......", ".......  .......", ".......  .......",
+         ".......  .......", ".......  .......", ".......  .......",
+         ".......  .......", ".......  .......", ".......  .......",
+         ".......  .......",
+         "..###..  ..###..",
+         "..#.#..  ..#.#..",
+     }, "..###..", {0, 0, 0, 0, 0}},
+    {"loopOnColumn0", {  // the border seeds only open cells
+         ".......  .......",
+         "###....  RRR....",
+         "#.#....  RoR....",
+         "###....  RRR....",
+     }, nullptr, {8, 8, 4, 0, 160}},
+    {"tallHole", {
+         ".###...  .RRR...",
+         ".#.#...  .RoR...",
+         ".#.#...  .RoR...",
+         ".###...  .RRR...",
+     }, nullptr, {10, 10, 4, 0, 240}},
+    {"blockInsideARingOfHoles", {  // the centre touches no hole but is cut off
+         "#######  RRRRRRR",
+         "#.....#  RoooooR",
+         "#.###.#  RoEEEoR",
+         "#.###.#  RoEEEoR",
+         "#.###.#  RoEEEoR",
+         "#.....#  RoooooR",
+         "#######  RRRRRRR",
+     }, nullptr, {32, 24, 4, 9, 6200}},
+    {"plusOfHoles", {  // holes meeting diagonally: only the centre is cut off
+         ".......  .......",
+         ".#####.  .#RRR#.",
+         ".##.##.  .RRoRR.",
+         ".#.#.#.  .RoEoR.",
+         ".##.##.  .RRoRR.",
+         ".#####.  .#RRR#.",
+     }, nullptr, {17, 16, 12, 1, 1800}},
+    {"emptyField", {}, nullptr, {0, 0, 0, 0, 0}},
+    {"scatteredPanels", {
+         "#.#.#.#  #.#.#.#",
+         ".#.#.#.  .#.#.#.",
+         "#.#.#.#  #.#.#.#",
+         ".......  .......",
+         "##..##.  ##..##.",
+         "#....#.  #....#.",
+     }, nullptr, {0, 0, 0, 0, 0}},
+};
+// clang-format on
+
+picture::Rows Column(const picture::Rows& sideBySide, size_t from) {
+  picture::Rows out;
+  for (const std::string& row : sideBySide) out.push_back(row.substr(from, FIELD_COLUMNS));
+  return out;
+}
 
 void PrintTo(const RingCase& k, std::ostream* os) { *os << k.name; }
 
@@ -79,20 +126,20 @@ class RingsTest : public FieldTest, public ::testing::WithParamInterface<RingCas
 
 TEST_P(RingsTest, DetectionMarksCountsAndValue) {
   const RingCase& k = GetParam();
-  picture::Load(k.before);
+  picture::Load(Column(k.sideBySide, 0));
   if (k.row12)
     for (int32_t c = 0; c < FIELD_COLUMNS; ++c)
       TheField.panels[CellIndex(c, 12)] = k.row12[c] == '#' ? 1 : 0;
 
   const picture::Counts got = picture::Detect();
 
-  EXPECT_EQ(picture::Show(), picture::Padded(k.after));
-  EXPECT_EQ(got.newRingPanels, k.newRingPanels);
-  EXPECT_EQ(got.ringCount, k.ringCount);
-  EXPECT_EQ(got.cornerCount, k.cornerCount);
-  EXPECT_EQ(got.enclosedCount, k.enclosedCount);
-  EXPECT_EQ(ChainValue(got.ringCount, got.cornerCount, got.enclosedCount), k.value);
-  EXPECT_EQ(Game.chainCount, k.newRingPanels > 0 ? 1 : 0);
+  EXPECT_EQ(picture::Show(), picture::Padded(Column(k.sideBySide, FIELD_COLUMNS + 2)));
+  EXPECT_EQ(got.newRingPanels, k.want.newRingPanels);
+  EXPECT_EQ(got.ringCount, k.want.ringCount);
+  EXPECT_EQ(got.cornerCount, k.want.cornerCount);
+  EXPECT_EQ(got.enclosedCount, k.want.enclosedCount);
+  EXPECT_EQ(ChainValue(got.ringCount, got.cornerCount, got.enclosedCount), k.want.value);
+  EXPECT_EQ(Game.chainCount, k.want.newRingPanels > 0 ? 1 : 0);
   for (int32_t c = 0; c < FIELD_COLUMNS; ++c) {  // row 12 is never marked
     EXPECT_EQ(TheField.marks[CellIndex(c, 12)], 0);
     EXPECT_EQ(TheField.holes[CellIndex(c, 12)], 0);

@@ -1,10 +1,11 @@
 // SpeedCurve, the rise rhythm counted in frames, the push, and the row generator's blocks.
+#include "field/rising.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "field/field.h"
-#include "field/rising.h"
 #include "field/vanish.h"
 #include "field_fixture.h"
 
@@ -18,10 +19,10 @@ struct CurveCase {
 };
 
 const CurveCase CURVE_CASES[] = {
-    {1, 25180, 23900, 20},   {20, 19200, 17920, 20},  {21, 18731, 17451, 20},
-    {50, 8533, 7253, 20},    {80, 4800, 3520, 20},    {100, 3200, 1920, 20},
-    {137, 1290, 10, 20},     {138, 1269, -11, 20},    {150, 1066, -214, 17},
-    {200, 640, -640, 10},    {0, 16777215, 16775935, 20}, {201, 16777215, 16775935, 20},
+    {1, 25180, 23900, 20},        {20, 19200, 17920, 20},      {21, 18731, 17451, 20},
+    {50, 8533, 7253, 20},         {80, 4800, 3520, 20},        {100, 3200, 1920, 20},
+    {137, 1290, 10, 20},          {138, 1269, -11, 20},        {150, 1066, -214, 17},
+    {200, 640, -640, 10},         {0, 16777215, 16775935, 20}, {201, 16777215, 16775935, 20},
     {-7, 16777215, 16775935, 20},
 };
 
@@ -59,7 +60,8 @@ class RiseTest : public FieldTest {
   // Runs frames until the n-th push; returns the frame numbers (1-based) of the pushes.
   std::vector<int32_t> PushFrames(int32_t pushes, int32_t limit = 100000) {
     std::vector<int32_t> frames;
-    for (int32_t frame = 1; frame <= limit && static_cast<int32_t>(frames.size()) < pushes; ++frame) {
+    for (int32_t frame = 1; frame <= limit && static_cast<int32_t>(frames.size()) < pushes;
+         ++frame) {
       const int32_t before = Game.upline;
       Rise(0);
       if (Game.upline != before) frames.push_back(frame);
@@ -139,7 +141,7 @@ TEST_F(RiseTest, AtSpeed0TheFieldRisesOnlyWhenForced) {
 
 TEST_F(RiseTest, APushMovesPanelsUpAndFillsOverflowRow12AndIncoming) {
   for (int32_t c = 0; c < FIELD_COLUMNS; ++c) {
-    TheField.panels[CellIndex(c, 0)] = c == 4 ? 1 : 0;   // pushed out of the top
+    TheField.panels[CellIndex(c, 0)] = c == 4 ? 1 : 0;  // pushed out of the top
     TheField.panels[CellIndex(c, 5)] = c % 2;
     TheField.panels[CellIndex(c, 12)] = 1;
     TheField.incoming[c] = c < 3 ? 1 : 0;
@@ -227,7 +229,8 @@ TEST_F(FieldTest, Panel0GivesFullRowsAndLeavesTheBlockAlone) {
     for (int32_t c = 0; c < FIELD_COLUMNS; ++c) EXPECT_EQ(TheField.incoming[c], 1);
   }
   EXPECT_EQ(TheField.nextRow, 3);
-  for (int32_t i = 0; i < FIELD_COLUMNS * BLOCK_ROWS; ++i) EXPECT_EQ(TheField.block[i], before.block[i]);
+  for (int32_t i = 0; i < FIELD_COLUMNS * BLOCK_ROWS; ++i)
+    EXPECT_EQ(TheField.block[i], before.block[i]);
   const int32_t next = RandomNext();
   RandomSeed(1);
   EXPECT_EQ(next, RandomNext());  // nothing was drawn
@@ -240,8 +243,10 @@ TEST_F(FieldTest, TheBasePatternIsTwoOppositeCheckerboards) {
 }
 
 TEST_F(FieldTest, FlipAndSwapCountsFollowPanel) {
-  const struct { int32_t panel, flip, swaps; } cases[] = {
-      {1, 3, 39},   {3, 3, 38},   {4, 2, 38},   {6, 2, 37},   {7, 1, 37},  {10, 1, 36},
+  const struct {
+    int32_t panel, flip, swaps;
+  } cases[] = {
+      {1, 3, 39},   {3, 3, 38},   {4, 2, 38},   {6, 2, 37},   {7, 1, 37},   {10, 1, 36},
       {11, 0, 36},  {13, 0, 35},  {16, 0, 34},  {17, -1, 34}, {19, -1, 33}, {20, -2, 33},
       {23, -2, 31}, {24, -3, 31}, {25, -3, 31}, {26, 3, 30},  {50, -3, 22}, {51, 3, 22},
       {80, 2, 12},  {99, -3, 5},  {100, -3, 5},
@@ -282,7 +287,8 @@ TEST_F(FieldTest, AFixedSeedGivesAFixedBlock) {
   for (const auto& k : cases) {
     RandomSeed(k.seed);
     BuildBlock(k.panel);
-    for (int32_t r = 0; r < BLOCK_ROWS; ++r) EXPECT_EQ(BlockRow(r), k.rows[r]) << k.panel << " row " << r;
+    for (int32_t r = 0; r < BLOCK_ROWS; ++r)
+      EXPECT_EQ(BlockRow(r), k.rows[r]) << k.panel << " row " << r;
     EXPECT_EQ(RandomNext(), k.nextDraw) << k.panel;
   }
   // Flip 0: only the swaps draw, five numbers each.
@@ -310,7 +316,8 @@ TEST_F(FieldTest, OneBlockGivesSixRowsTopRowFirstAndPanelChangesWaitForTheNext) 
   const Field rebuilt = TheField;
   RandomSeed(77);
   BuildBlock(60);
-  for (int32_t i = 0; i < FIELD_COLUMNS * BLOCK_ROWS; ++i) EXPECT_EQ(TheField.block[i], rebuilt.block[i]);
+  for (int32_t i = 0; i < FIELD_COLUMNS * BLOCK_ROWS; ++i)
+    EXPECT_EQ(TheField.block[i], rebuilt.block[i]);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The vanish of a waiting chain: what is cleared, what is scored, what is kept.
+#include "field/vanish.h"
+
 #include <gtest/gtest.h>
 
 #include "field/rings.h"
-#include "field/vanish.h"
 #include "field_fixture.h"
 #include "field_picture.h"
 #include "modes/mode_table.h"
@@ -61,9 +62,9 @@ TEST_F(FieldTest, VanishClearsTheChainAndKeepsStatistics) {
 
   Vanish(Game.chainCount);
 
-  EXPECT_EQ(picture::Show(), picture::Padded({".......", ".......", ".......", ".......", ".......",
-                                              ".......", ".......", ".......", ".......",
-                                              "...#..."}));
+  EXPECT_EQ(picture::Show(),
+            picture::Padded({".......", ".......", ".......", ".......", ".......", ".......",
+                             ".......", ".......", ".......", "...#..."}));
   EXPECT_EQ(TheField.panels[CellIndex(2, 12)], 1);
   for (int32_t i = 0; i < FIELD_COLUMNS * FIELD_ROWS; ++i) {
     EXPECT_EQ(TheField.marks[i], 0);
