@@ -7,10 +7,13 @@
 #include "flow/game_state.h"
 #include "platform/ports.h"
 
-// Program-start values, constant-initialised so they hold before main().
-RiseTimers RiseState = {1600, 0, 20, 20};
+// Program start: a 1600/64-frame pause, nothing waited, a 20-frame animation not under way.
+constexpr RiseTimers RISE_START = {1600, 0, 20, 20};
 
-void ResetRiseTimers() { RiseState = RiseTimers{1600, 0, 20, 20}; }
+// Constant-initialised, so it holds its start values before main().
+RiseTimers RiseState = RISE_START;
+
+void ResetRiseTimers() { RiseState = RISE_START; }
 
 namespace {
 
