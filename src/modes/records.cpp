@@ -1,0 +1,76 @@
+// Each mode's record word (best SCORE, or FULL's fewest rises, plus the cleared flag),
+// the rank letters derived from a value, and the unlock stage of the title menu.
+// Only the game thread writes RecordTable once the game is running.
+#include "modes/records.h"
+
+#include "flow/game_state.h"
+#include "modes/mode_table.h"
+
+int32_t RecordTable[9] = {};
+int32_t unlockStage = 0;
+const int32_t UnlockTable[UNLOCK_STAGES] = {1, 2, 4, 6, 7, 9};
+const char* const RankLetters[5] = {"D", "C", "B", "A", "S"};
+
+// Scores for every mode but FULL, where they are rise counts and fall toward "S".
+const int32_t RankThresholds[9][5] = {
+    {0, 10000, 30000, 80000, 300000},   // ENDLESS
+    {0, 5000, 10000, 20000, 50000},     // 3MIN ATTACK
+    {0, 10000, 30000, 60000, 90000},    // 100LINE ATTACK
+    {0, 10000, 30000, 60000, 100000},   // PANEL ATTACK
+    {0, 10000, 30000, 60000, 100000},   // SPEED ATTACK
+    {0, 8000, 30000, 60000, 100000},    // BRAIN ATTACK
+    {0, 8000, 30000, 60000, 80000},     // BIGRING
+    {999999, 120, 100, 80, 60},         // FULL
+    {0, 10000, 25000, 50000, 75000},    // ULTIMATE
+};
+
+namespace {
+constexpr int32_t FULL_GOAL = 100000;  // points a FULL game needs before its rises count
+}
+
+void ResetRecords() {
+  for (int32_t& word : RecordTable) word = 0;
+}
+
+// Comparisons are strict: a value equal to a threshold stays below that letter.
+int32_t RankLetterIndex(int32_t mode, int32_t value) {
+  const int32_t* t = RankThresholds[mode];
+  int32_t index = 0;
+  for (int32_t i = 0; i < 5; ++i) {
+    if (mode == MODE_FULL ? t[i] > value : t[i] < value) index = i;
+  }
+  if (mode == MODE_FULL && value == 0) index = 0;  // no FULL record yet
+  return index;
+}
+
+// Only the unbroken run of cleared modes from mode 0 counts. No mode equals the last
+// entry (9), so the stage never passes 5.
+void ComputeUnlockStage() {
+  int32_t stage = 0;
+  for (int32_t m = 0; m < MODE_COUNT; ++m) {
+    if ((RecordTable[m] & CLEARED_FLAG) == 0) break;
+    if (m == UnlockTable[stage]) ++stage;
+  }
+  unlockStage = stage;
+}
+
+int32_t ModeUnlocked(int32_t mode) { return mode <= UnlockTable[unlockStage] ? 1 : 0; }
+
+// Called once per game, also for an abandoned one: its SCORE so far counts.
+void UpdateRecord() {
+  const int32_t m = Game.mode;
+  const int32_t old = RecordTable[m] & RECORD_MASK;
+  const int32_t cleared = RecordTable[m] & CLEARED_FLAG;
+  int32_t best = old;
+  if (m == MODE_FULL) {
+    if (Game.score < FULL_GOAL) return;
+    if (old == 0 || old > Game.upline) best = Game.upline;
+  } else if (Game.score > old) {
+    best = Game.score;
+  }
+  RecordTable[m] = cleared | (best & RECORD_MASK);
+}
+
+void MarkModeCleared(int32_t mode) {
+  RecordTable[mode] = (RecordTable[mode] & RECORD_MASK) | CLEARED_FLAG;
+}
