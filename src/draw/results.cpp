@@ -1,0 +1,108 @@
+// The last text layers: the danger warning over the play screen (with its repeating
+// sound) and the results screen's title, table of nine results and rank letter.
+#include <cstdio>
+#include <cstring>
+
+#include "draw/screens.h"
+#include "draw/text.h"
+#include "field/field.h"
+#include "flow/game_state.h"
+#include "modes/mode_table.h"
+#include "modes/records.h"
+#include "platform/ports.h"
+
+namespace {
+
+constexpr Colour WARNING_COLOUR{208, 0, 0};
+constexpr Colour GAME_OVER_COLOUR{238, 238, 238};
+constexpr Colour SCORE_ROW_COLOUR{255, 175, 128};
+constexpr Colour ROW_COLOUR{128, 175, 255};
+constexpr Colour RANK_COLOUR{255, 255, 255};
+
+constexpr int32_t WARNING_SOUND_PERIOD = 25;  // frames, 0.5 s
+constexpr int32_t FULL_GOAL = 100000;         // points FULL must reach for its rise count to count
+constexpr int32_t RESULT_ROWS = 9;
+constexpr int32_t RESULT_TEXT = 16;           // bytes a label or value holds, with the zero
+
+int32_t Length(const char* text) { return static_cast<int32_t>(std::strlen(text)); }
+
+// Centred in the 180-pixel half starting at left, 8 pixels a character.
+int32_t HalfCentre(int32_t left, const char* text) { return left + (180 - Length(text) * 8) / 2; }
+
+struct ResultRow {
+  const char* label;        // left half
+  char value[RESULT_TEXT];  // right half
+};
+
+void FormatRows(ResultRow (&rows)[RESULT_ROWS]) {
+  const int32_t full = Game.mode == MODE_FULL;
+  rows[0].label = "GAMEMODE";
+  std::snprintf(rows[0].value, RESULT_TEXT, "%s", ModeTable[Game.mode].name);
+  if (full) {
+    // FULL is judged by its rise count, which means nothing until 100000 points.
+    rows[1].label = "UPLINE";
+    if (Game.score >= FULL_GOAL)
+      std::snprintf(rows[1].value, RESULT_TEXT, "%.4d", Game.upline);
+    else
+      std::snprintf(rows[1].value, RESULT_TEXT, "----");
+  } else {
+    rows[1].label = "SCORE";
+    std::snprintf(rows[1].value, RESULT_TEXT, "%.6d", Game.score);
+  }
+  // The record as it stood before this game: it is updated after the sequence.
+  rows[2].label = "RECORD";
+  std::snprintf(rows[2].value, RESULT_TEXT, "%.6d", RecordTable[Game.mode] & RECORD_MASK);
+  rows[3].label = "SPEED";
+  std::snprintf(rows[3].value, RESULT_TEXT, "%.3d", Game.speed);
+  rows[4].label = "PANEL";
+  std::snprintf(rows[4].value, RESULT_TEXT, "%.3d", Game.panel);
+  rows[5].label = "LEVEL";
+  std::snprintf(rows[5].value, RESULT_TEXT, "%.3d", Game.level);
+  rows[6].label = "DELETES";
+  std::snprintf(rows[6].value, RESULT_TEXT, "%.4d", Game.deletes);
+  rows[7].label = "DELETE TIMES";
+  std::snprintf(rows[7].value, RESULT_TEXT, "%.3d", Game.deleteTimes);
+  rows[8].label = "MAX SCORE";
+  std::snprintf(rows[8].value, RESULT_TEXT, "%.6d", Game.maxScore);
+}
+
+const char* ResultRank() {
+  if (Game.mode == MODE_FULL)
+    return Game.score < FULL_GOAL ? RankLetters[0] : RankLetters[RankLetterIndex(MODE_FULL, Game.upline)];
+  return RankLetters[RankLetterIndex(Game.mode, Game.score)];
+}
+
+}  // namespace
+
+void DrawWarning(Surface& target) {
+  // Only real panels in the top two rows count; marked ring walls are already 0 here.
+  int32_t count = 0;
+  for (int32_t c = 0; c < FIELD_COLUMNS; ++c)
+    for (int32_t r = 0; r < 2; ++r)
+      if (TheField.panels[CellIndex(c, r)] != 0) ++count;
+  if (count == 0) return;
+  DrawLabel(target, 16, 3, 1, 1, 0, 75, BK_TRANSPARENT, WARNING_COLOUR, "WARNING!!");
+  // Sent from the paint itself: one paint per frame restarts the sound every 0.5 s.
+  if (Game.frameCount % WARNING_SOUND_PERIOD == 0) SendSound("play wrn from 0");
+}
+
+void DrawResults(Surface& target, int32_t step) {
+  if (step <= 0) return;  // the field is still turning to rubble
+  ResultRow rows[RESULT_ROWS];
+  FormatRows(rows);
+  const char* title = "GAME OVER";
+  DrawLabel(target, 40, 2, 0, 0, ((18 - Length(title)) * 20) / 2, 10, BK_TRANSPARENT,
+            GAME_OVER_COLOUR, title);
+  if (step >= 2) {
+    for (int32_t i = 0; i < RESULT_ROWS; ++i) {
+      const Colour colour = i == 1 ? SCORE_ROW_COLOUR : ROW_COLOUR;
+      const int32_t y = 60 + 40 * i;
+      DrawLabel(target, 16, 2, 0, 0, HalfCentre(0, rows[i].label), y, BK_TRANSPARENT, colour,
+                rows[i].label);
+      DrawLabel(target, 16, 2, 0, 0, HalfCentre(180, rows[i].value), y, BK_TRANSPARENT, colour,
+                rows[i].value);
+    }
+  }
+  if (step >= 3)
+    DrawLabel(target, 40, 2, 0, 0, 170, 430, BK_TRANSPARENT, RANK_COLOUR, ResultRank());
+}
