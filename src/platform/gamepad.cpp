@@ -1,0 +1,137 @@
+// Game controllers as a second keyboard: the open controllers, what each one holds, and
+// the virtual keys that follow from it. Runs on the window thread, fed by the main loop's
+// events; the game thread sees only the key states it hands on.
+#include "platform/gamepad.h"
+
+#include <atomic>
+
+#include "platform/ports.h"
+
+namespace {
+
+struct Pad {
+  SDL_GameController* controller;           // nullptr: slot free
+  SDL_JoystickID id;                        // instance id its events carry
+  bool button[SDL_CONTROLLER_BUTTON_MAX];   // buttons held down
+  int32_t stickX;                           // left stick: -1 left, 0 centre, 1 right
+  int32_t stickY;                           // left stick: -1 up, 0 centre, 1 down
+};
+
+Pad pads[GAMEPAD_SLOTS];
+std::atomic<int32_t> padKeys[256];  // 1 = held by some controller, by virtual-key code
+
+// The virtual keys a controller can hold.
+constexpr int32_t PAD_CODES[] = {VK_LEFT_CODE, VK_RIGHT_CODE, VK_UP_CODE, VK_DOWN_CODE,
+                                 VK_Z_CODE,    VK_X_CODE,     VK_C_CODE,  VK_ESCAPE_CODE};
+
+bool Holds(const Pad& p, int32_t code) {
+  const bool* b = p.button;
+  switch (code) {
+    case VK_LEFT_CODE: return b[SDL_CONTROLLER_BUTTON_DPAD_LEFT] || p.stickX < 0;
+    case VK_RIGHT_CODE: return b[SDL_CONTROLLER_BUTTON_DPAD_RIGHT] || p.stickX > 0;
+    case VK_UP_CODE: return b[SDL_CONTROLLER_BUTTON_DPAD_UP] || p.stickY < 0;
+    case VK_DOWN_CODE: return b[SDL_CONTROLLER_BUTTON_DPAD_DOWN] || p.stickY > 0;
+    case VK_Z_CODE: return b[SDL_CONTROLLER_BUTTON_A];
+    case VK_X_CODE: return b[SDL_CONTROLLER_BUTTON_B];
+    case VK_C_CODE: return b[SDL_CONTROLLER_BUTTON_X] || b[SDL_CONTROLLER_BUTTON_Y];
+    case VK_ESCAPE_CODE: return b[SDL_CONTROLLER_BUTTON_START] || b[SDL_CONTROLLER_BUTTON_BACK];
+    default: return false;
+  }
+}
+
+// Hands on the combined state of every key over all controllers.
+void PublishKeys() {
+  for (int32_t code : PAD_CODES) {
+    int32_t down = 0;
+    for (const Pad& p : pads)
+      if (p.controller && Holds(p, code)) down = 1;
+    padKeys[code].store(down);
+  }
+}
+
+// A stick axis as a direction, with a dead zone around the centre and hysteresis: a held
+// direction lets go only when the stick comes back inside STICK_RELEASE, so a stick
+// resting near the press threshold does not chatter.
+int32_t StickDirection(int32_t held, int32_t value) {
+  if (value <= -STICK_PRESS) return -1;
+  if (value >= STICK_PRESS) return 1;
+  if (held < 0 && value < -STICK_RELEASE) return -1;
+  if (held > 0 && value > STICK_RELEASE) return 1;
+  return 0;
+}
+
+Pad* FindPad(SDL_JoystickID id) {
+  for (Pad& p : pads)
+    if (p.controller && p.id == id) return &p;
+  return nullptr;
+}
+
+void OpenPad(int32_t deviceIndex) {
+  if (!SDL_IsGameController(deviceIndex)) return;
+  if (FindPad(SDL_JoystickGetDeviceInstanceID(deviceIndex))) return;  // announced twice
+  for (Pad& p : pads) {
+    if (p.controller) continue;
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (!c) return;
+    p = Pad{};
+    p.controller = c;
+    p.id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+    return;
+  }
+  // More controllers than slots: the extra one is not opened.
+}
+
+void ClosePad(Pad& p) {
+  SDL_GameControllerClose(p.controller);
+  p = Pad{};
+}
+
+}  // namespace
+
+void GamepadStartup() {
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  // Controllers already plugged in; their "added" events that follow find them open.
+  for (int32_t i = 0; i < SDL_NumJoysticks(); ++i) OpenPad(i);
+}
+
+void GamepadHandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      OpenPad(e.cdevice.which);  // a device index
+      return;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (Pad* p = FindPad(e.cdevice.which)) {  // an instance id
+        ClosePad(*p);
+        PublishKeys();
+      }
+      return;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (Pad* p = FindPad(e.cbutton.which); p && e.cbutton.button < SDL_CONTROLLER_BUTTON_MAX) {
+        p->button[e.cbutton.button] = e.cbutton.state == SDL_PRESSED;
+        PublishKeys();
+      }
+      return;
+    case SDL_CONTROLLERAXISMOTION:
+      if (Pad* p = FindPad(e.caxis.which)) {
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) p->stickX = StickDirection(p->stickX, e.caxis.value);
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) p->stickY = StickDirection(p->stickY, e.caxis.value);
+        PublishKeys();
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void GamepadShutdown() {
+  for (Pad& p : pads)
+    if (p.controller) ClosePad(p);
+  PublishKeys();
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+int32_t GamepadKeyDown(int32_t keyCode) {
+  if (keyCode < 0 || keyCode > 255) return 0;
+  return padKeys[keyCode].load(std::memory_order_relaxed);
+}

@@ -1,0 +1,331 @@
+// Game controllers through SDL's virtual joystick: which virtual keys each control holds,
+// the stick's dead zone and hysteresis, plugging in and out, and a whole game played from
+// a controller, the cursor moving and panels turning as the frames run.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "field/field.h"
+#include "flow/frame_loop.h"
+#include "flow/game_state.h"
+#include "platform/gamepad.h"
+#include "platform/ports.h"
+#include "support/fakes.h"
+
+namespace {
+
+constexpr int32_t ALL_CODES[] = {VK_LEFT_CODE, VK_RIGHT_CODE, VK_UP_CODE, VK_DOWN_CODE,
+                                 VK_Z_CODE,    VK_X_CODE,     VK_C_CODE,  VK_ESCAPE_CODE};
+
+// One virtual controller: SDL maps a virtual game controller's buttons and axes in the
+// order of SDL_GameControllerButton and SDL_GameControllerAxis.
+struct VirtualPad {
+  int32_t deviceIndex = -1;  // as attached
+  SDL_Joystick* joystick = nullptr;  // the test's own handle, to set its inputs
+
+  void Attach() {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "test pad";
+    deviceIndex = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(deviceIndex, 0) << SDL_GetError();
+    joystick = SDL_JoystickOpen(deviceIndex);
+    ASSERT_NE(joystick, nullptr) << SDL_GetError();
+    ASSERT_TRUE(SDL_IsGameController(deviceIndex));
+  }
+  void Detach() {
+    const int32_t index = deviceIndex;
+    SDL_JoystickClose(joystick);
+    joystick = nullptr;
+    ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
+  }
+  void Button(SDL_GameControllerButton b, bool down) {
+    SDL_JoystickSetVirtualButton(joystick, b, down ? SDL_PRESSED : SDL_RELEASED);
+  }
+  void Axis(SDL_GameControllerAxis a, int16_t value) { SDL_JoystickSetVirtualAxis(joystick, a, value); }
+};
+
+// Lets SDL turn the virtual inputs into controller events and hands them to the gamepad
+// layer, as the game's main loop does.
+void Pump() {
+  SDL_Event e;
+  for (int32_t round = 0; round < 3; ++round) {  // added events, then the inputs they open
+    SDL_JoystickUpdate();
+    SDL_PumpEvents();
+    while (SDL_PollEvent(&e)) GamepadHandleEvent(e);
+  }
+}
+
+// The virtual keys held right now, as the game reads them.
+std::vector<int32_t> HeldCodes() {
+  std::vector<int32_t> held;
+  for (int32_t code : ALL_CODES)
+    if (KeyIsDown(code)) held.push_back(code);
+  return held;
+}
+
+class GamepadTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  }
+  static void TearDownTestSuite() { SDL_Quit(); }
+
+  void SetUp() override {
+    SetKeySource(GamepadKeyDown);
+    GamepadStartup();
+  }
+  void TearDown() override {
+    GamepadShutdown();
+    for (VirtualPad* p : {&pad, &second})
+      if (p->joystick) p->Detach();
+    Pump();
+    SetKeySource(nullptr);
+  }
+
+  VirtualPad pad;
+  VirtualPad second;
+};
+
+TEST_F(GamepadTest, EachControlHoldsItsKeyWhileDown) {
+  pad.Attach();
+  Pump();
+  struct Case {
+    SDL_GameControllerButton button;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, VK_LEFT_CODE}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, VK_RIGHT_CODE},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, VK_UP_CODE},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, VK_DOWN_CODE},
+      {SDL_CONTROLLER_BUTTON_A, VK_Z_CODE},            {SDL_CONTROLLER_BUTTON_B, VK_X_CODE},
+      {SDL_CONTROLLER_BUTTON_X, VK_C_CODE},            {SDL_CONTROLLER_BUTTON_Y, VK_C_CODE},
+      {SDL_CONTROLLER_BUTTON_START, VK_ESCAPE_CODE},   {SDL_CONTROLLER_BUTTON_BACK, VK_ESCAPE_CODE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(SDL_GameControllerGetStringForButton(c.button));
+    EXPECT_TRUE(HeldCodes().empty());
+    pad.Button(c.button, true);
+    Pump();
+    EXPECT_EQ(HeldCodes(), std::vector<int32_t>{c.code});
+    pad.Button(c.button, false);
+    Pump();
+    EXPECT_TRUE(HeldCodes().empty());
+  }
+  // Buttons the game has no use for hold nothing.
+  for (SDL_GameControllerButton b : {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_GUIDE,
+                                     SDL_CONTROLLER_BUTTON_RIGHTSTICK}) {
+    pad.Button(b, true);
+    Pump();
+    EXPECT_TRUE(HeldCodes().empty()) << SDL_GameControllerGetStringForButton(b);
+    pad.Button(b, false);
+  }
+}
+
+TEST_F(GamepadTest, TwoButtonsOnOneKeyLetGoOnlyWhenBothAreUp) {
+  pad.Attach();
+  Pump();
+  pad.Button(SDL_CONTROLLER_BUTTON_X, true);
+  pad.Button(SDL_CONTROLLER_BUTTON_Y, true);
+  Pump();
+  pad.Button(SDL_CONTROLLER_BUTTON_X, false);
+  Pump();
+  EXPECT_EQ(KeyIsDown(VK_C_CODE), 1);
+  pad.Button(SDL_CONTROLLER_BUTTON_Y, false);
+  Pump();
+  EXPECT_EQ(KeyIsDown(VK_C_CODE), 0);
+
+  // The D-pad and the stick on the same arrow.
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, -30000);
+  Pump();
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+  Pump();
+  EXPECT_EQ(KeyIsDown(VK_LEFT_CODE), 1);
+  pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+  Pump();
+  EXPECT_EQ(KeyIsDown(VK_LEFT_CODE), 0);
+}
+
+TEST_F(GamepadTest, StickHasADeadZoneAndHysteresis) {
+  pad.Attach();
+  Pump();
+  struct Step {
+    SDL_GameControllerAxis axis;
+    int16_t value;
+    std::vector<int32_t> held;  // keys down after this position
+  };
+  const Step steps[] = {
+      {SDL_CONTROLLER_AXIS_LEFTX, 12000, {}},                    // in the dead zone
+      {SDL_CONTROLLER_AXIS_LEFTX, STICK_PRESS, {VK_RIGHT_CODE}},  // pressed at the threshold
+      {SDL_CONTROLLER_AXIS_LEFTX, 12000, {VK_RIGHT_CODE}},        // held on the way back
+      {SDL_CONTROLLER_AXIS_LEFTX, STICK_RELEASE, {}},            // let go inside the release line
+      {SDL_CONTROLLER_AXIS_LEFTX, -32768, {VK_LEFT_CODE}},
+      {SDL_CONTROLLER_AXIS_LEFTX, 32767, {VK_RIGHT_CODE}},        // straight across
+      {SDL_CONTROLLER_AXIS_LEFTX, 0, {}},
+      {SDL_CONTROLLER_AXIS_LEFTY, -20000, {VK_UP_CODE}},          // up is negative
+      {SDL_CONTROLLER_AXIS_LEFTX, -20000, {VK_LEFT_CODE, VK_UP_CODE}},  // a diagonal holds both
+      {SDL_CONTROLLER_AXIS_LEFTY, 20000, {VK_LEFT_CODE, VK_DOWN_CODE}},
+      {SDL_CONTROLLER_AXIS_RIGHTX, 32767, {VK_LEFT_CODE, VK_DOWN_CODE}},  // the right stick is unused
+      {SDL_CONTROLLER_AXIS_LEFTY, 0, {VK_LEFT_CODE}},
+      {SDL_CONTROLLER_AXIS_LEFTX, -11000, {VK_LEFT_CODE}},
+      {SDL_CONTROLLER_AXIS_LEFTX, -10000, {}},
+  };
+  int32_t n = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(::testing::Message() << "step " << n++ << ": value " << s.value);
+    pad.Axis(s.axis, s.value);
+    Pump();
+    EXPECT_EQ(HeldCodes(), s.held);
+  }
+}
+
+TEST_F(GamepadTest, UnpluggingLetsGoAndControllersWorkTogether) {
+  pad.Attach();
+  second.Attach();
+  Pump();
+  pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+  second.Button(SDL_CONTROLLER_BUTTON_A, true);
+  second.Button(SDL_CONTROLLER_BUTTON_B, true);
+  Pump();
+  EXPECT_EQ(HeldCodes(), (std::vector<int32_t>{VK_Z_CODE, VK_X_CODE}));
+  second.Detach();
+  Pump();
+  EXPECT_EQ(HeldCodes(), std::vector<int32_t>{VK_Z_CODE}) << "the first pad still holds A";
+  pad.Detach();
+  Pump();
+  EXPECT_TRUE(HeldCodes().empty());
+
+  // A removal that comes without the releases of its held buttons lets go all the same.
+  pad.Attach();
+  Pump();
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+  Pump();
+  ASSERT_EQ(HeldCodes(), std::vector<int32_t>{VK_DOWN_CODE});
+  SDL_Event removed{};
+  removed.type = SDL_CONTROLLERDEVICEREMOVED;
+  removed.cdevice.which = SDL_JoystickInstanceID(pad.joystick);
+  GamepadHandleEvent(removed);
+  EXPECT_TRUE(HeldCodes().empty());
+  pad.Detach();
+  Pump();
+
+  // Plugged in again while running: it drives the keys at once.
+  pad.Attach();
+  Pump();
+  pad.Button(SDL_CONTROLLER_BUTTON_START, true);
+  Pump();
+  EXPECT_EQ(HeldCodes(), std::vector<int32_t>{VK_ESCAPE_CODE});
+}
+
+TEST_F(GamepadTest, AControllerPluggedInBeforeStartupIsOpened) {
+  GamepadShutdown();
+  pad.Attach();
+  GamepadStartup();
+  // Even when the main loop never passes on the controller's "added" announcement.
+  SDL_PumpEvents();
+  SDL_FlushEvent(SDL_CONTROLLERDEVICEADDED);
+  pad.Button(SDL_CONTROLLER_BUTTON_B, true);
+  Pump();
+  EXPECT_EQ(HeldCodes(), std::vector<int32_t>{VK_X_CODE});
+  // Shutting down lets go of everything it held.
+  GamepadShutdown();
+  EXPECT_TRUE(HeldCodes().empty());
+  GamepadStartup();
+}
+
+// A whole game from the controller: A on the title starts ENDLESS, the D-pad moves the
+// cursor, A turns the four cells under it, Start abandons the game.
+class GamepadGameTest : public GamepadTest {
+ protected:
+  void SetUp() override {
+    GamepadTest::SetUp();
+    ResetGameState();
+    ResetField();
+    ResetFrameLoop();
+    RandomSeed(7);
+    fakes::UseFakeClock();
+    fakes::RecordSounds();
+  }
+  void TearDown() override {
+    SetSoundSink(nullptr);
+    SetClock(nullptr, nullptr);
+    GamepadTest::TearDown();
+  }
+  // One frame with the button held, then one with it up, as a quick tap spans frames.
+  void Tap(SDL_GameControllerButton b) {
+    pad.Button(b, true);
+    Pump();
+    RunToPacePoint();
+    pad.Button(b, false);
+    Pump();
+    RunToPacePoint();
+  }
+  bool Sent(const char* command) {
+    for (const auto& c : fakes::SoundLog())
+      if (c == command) return true;
+    return false;
+  }
+};
+
+TEST_F(GamepadGameTest, CursorMovesAndPanelsTurn) {
+  pad.Attach();
+  Pump();
+  RunToPacePoint();  // the title
+  ASSERT_EQ(Game.screenPhase, 0);
+  Tap(SDL_CONTROLLER_BUTTON_A);
+  ASSERT_EQ(Game.screenPhase, 1) << "A on the title starts the selected mode";
+  ASSERT_EQ(Game.resultsCounter, 0);
+
+  const int32_t x0 = TheField.cursorX, y0 = TheField.cursorY;
+  Tap(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  EXPECT_EQ(TheField.cursorX, x0 + 1);
+  Tap(SDL_CONTROLLER_BUTTON_DPAD_UP);
+  EXPECT_EQ(TheField.cursorY, y0 - 1);
+  // The stick, pushed and let back, moves one cell too.
+  pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, -30000);
+  Pump();
+  RunToPacePoint();
+  pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+  Pump();
+  RunToPacePoint();
+  EXPECT_EQ(TheField.cursorX, x0);
+  EXPECT_TRUE(Sent("play cm from 0"));
+
+  // Two panels on top, two empty cells below: a half turn puts them on the bottom row.
+  const int32_t x = TheField.cursorX, y = TheField.cursorY;
+  const int32_t upline = Game.upline;
+  TheField.panels[CellIndex(x, y)] = 1;
+  TheField.panels[CellIndex(x + 1, y)] = 1;
+  TheField.panels[CellIndex(x, y + 1)] = 0;
+  TheField.panels[CellIndex(x + 1, y + 1)] = 0;
+  fakes::SoundLog().clear();
+  Tap(SDL_CONTROLLER_BUTTON_A);
+  ASSERT_EQ(Game.upline, upline) << "no row rose in between, the cells are where they were";
+  EXPECT_EQ(TheField.panels[CellIndex(x, y)], 0);
+  EXPECT_EQ(TheField.panels[CellIndex(x + 1, y)], 0);
+  EXPECT_EQ(TheField.panels[CellIndex(x, y + 1)], 1);
+  EXPECT_EQ(TheField.panels[CellIndex(x + 1, y + 1)], 1);
+  EXPECT_EQ(TheField.rotX, x);
+  EXPECT_EQ(TheField.rotY, y);
+  EXPECT_TRUE(Sent("play pm from 0"));
+
+  // Held A turns once only, like a held key.
+  pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+  Pump();
+  for (int32_t frame = 0; frame < 5; ++frame) RunToPacePoint();
+  EXPECT_EQ(TheField.panels[CellIndex(x, y)], 1) << "turned back exactly once";
+  EXPECT_EQ(TheField.rotFrames, 5);
+  pad.Button(SDL_CONTROLLER_BUTTON_A, false);
+  Pump();
+
+  Tap(SDL_CONTROLLER_BUTTON_START);
+  EXPECT_EQ(Game.screenPhase, 0) << "Start abandons the game";
+}
+
+}  // namespace
