@@ -12,14 +12,10 @@ namespace {
 // The rows with their descriptions still empty; everything here is constant-initialised,
 // so names and numbers are valid even for code that runs before the conversion.
 ModeRow modeRows[MODE_COUNT] = {
-    {"ENDLESS", 1, 1, 3, 2, {}},
-    {"3MIN ATTACK", 1, 1, 1, 1, {}},
-    {"100LINE ATTACK", 1, 1, 4, 4, {}},
-    {"PANEL ATTACK", 1, 80, 1, 4, {}},
-    {"SPEED ATTACK", 50, 1, 2, 1, {}},
-    {"BRAIN ATTACK", 0, 1, 1, 1, {}},
-    {"BIGRING", 40, 40, 4, 6, {}},
-    {"FULL", 100, 0, 2, 0, {}},
+    {"ENDLESS", 1, 1, 3, 2, {}},        {"3MIN ATTACK", 1, 1, 1, 1, {}},
+    {"100LINE ATTACK", 1, 1, 4, 4, {}}, {"PANEL ATTACK", 1, 80, 1, 4, {}},
+    {"SPEED ATTACK", 50, 1, 2, 1, {}},  {"BRAIN ATTACK", 0, 1, 1, 1, {}},
+    {"BIGRING", 40, 40, 4, 6, {}},      {"FULL", 100, 0, 2, 0, {}},
     {"ULTIMATE", 80, 80, 5, 5, {}},
 };
 
@@ -32,7 +28,8 @@ const char* const DescriptionsUtf8[MODE_COUNT] = {
     "SPEED:50からスタートします。SPEED:80でクリアー。",
     "５回カーソル入れ替えにつきせり上げされます。PANEL:100でクリアー。",
     "3000点未満はマイナス得点となります。30000点以上でクリアー。",
-    "パネルがフル状態でせり上げられます。100000点以上でクリアー。（このモードはせり上げ数の少なさを競います）",
+    "パネルがフル状態でせり上げられます。100000点以上でクリアー。（このモードはせり上げ数の少なさを"
+    "競います）",
     "SPEED:80・PANEL:80からスタートします。LEVEL:100でクリアー。",
 };
 

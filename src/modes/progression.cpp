@@ -11,14 +11,14 @@ int32_t lastProgressRise = 0;
 
 namespace {
 
-constexpr int32_t COMMON_CAP = 100;       // common growth stops at 100
-constexpr int32_t ENDLESS_CAP = 80;       // ENDLESS never goes beyond SPEED/PANEL 80
-constexpr int32_t FULL_SPEED_CAP = 200;   // FULL's second SPEED growth stops at 200
-constexpr int32_t BRAIN_TIMED_RISE = 150; // BRAIN ATTACK rises by time only from rise 150
-constexpr int32_t ULTIMATE_HOLD = 100;    // ULTIMATE holds 99 from this rise...
-constexpr int32_t ULTIMATE_TOP = 150;     // ...and reaches 100 at this rise
-constexpr int32_t TIME_LIMIT = 9000;      // 3MIN ATTACK: 9000 frames, 3 minutes
-constexpr int32_t LINE_GOAL = 100;        // 100LINE ATTACK: rises to clear and end
+constexpr int32_t COMMON_CAP = 100;        // common growth stops at 100
+constexpr int32_t ENDLESS_CAP = 80;        // ENDLESS never goes beyond SPEED/PANEL 80
+constexpr int32_t FULL_SPEED_CAP = 200;    // FULL's second SPEED growth stops at 200
+constexpr int32_t BRAIN_TIMED_RISE = 150;  // BRAIN ATTACK rises by time only from rise 150
+constexpr int32_t ULTIMATE_HOLD = 100;     // ULTIMATE holds 99 from this rise...
+constexpr int32_t ULTIMATE_TOP = 150;      // ...and reaches 100 at this rise
+constexpr int32_t TIME_LIMIT = 9000;       // 3MIN ATTACK: 9000 frames, 3 minutes
+constexpr int32_t LINE_GOAL = 100;         // 100LINE ATTACK: rises to clear and end
 
 bool IsMultiple(int32_t r, int32_t period) { return period != 0 && r % period == 0; }
 
@@ -52,16 +52,26 @@ void ApplyModeRule(int32_t r, int32_t& s, int32_t& p) {
 
 bool GoalMet() {
   switch (Game.mode) {
-    case MODE_ENDLESS: return Game.score >= 10000;
-    case MODE_3MIN: return Game.score >= 5000;
-    case MODE_100LINE: return Game.upline == LINE_GOAL;
-    case MODE_PANEL_ATTACK: return Game.panel >= 100;
-    case MODE_SPEED_ATTACK: return Game.speed == 80;
-    case MODE_BRAIN: return Game.panel == 100;
-    case MODE_BIGRING: return Game.score >= 30000;
-    case MODE_FULL: return Game.score >= 100000;
-    case MODE_ULTIMATE: return Game.level == 100;
-    default: return false;
+    case MODE_ENDLESS:
+      return Game.score >= 10000;
+    case MODE_3MIN:
+      return Game.score >= 5000;
+    case MODE_100LINE:
+      return Game.upline == LINE_GOAL;
+    case MODE_PANEL_ATTACK:
+      return Game.panel >= 100;
+    case MODE_SPEED_ATTACK:
+      return Game.speed == 80;
+    case MODE_BRAIN:
+      return Game.panel == 100;
+    case MODE_BIGRING:
+      return Game.score >= 30000;
+    case MODE_FULL:
+      return Game.score >= 100000;
+    case MODE_ULTIMATE:
+      return Game.level == 100;
+    default:
+      return false;
   }
 }
 
@@ -99,9 +109,13 @@ int32_t CheckGameEnd(int32_t vanishWait) {
   for (int32_t c = 0; c < FIELD_COLUMNS; ++c)
     if (TheField.overflow[c] == 1) return 1;
   switch (Game.mode) {
-    case MODE_3MIN: return Game.frameCount >= TIME_LIMIT && vanishWait > VANISH_WAIT;
-    case MODE_100LINE: return Game.upline == LINE_GOAL;
-    case MODE_FULL: return Game.score >= 100000;
-    default: return 0;
+    case MODE_3MIN:
+      return Game.frameCount >= TIME_LIMIT && vanishWait > VANISH_WAIT;
+    case MODE_100LINE:
+      return Game.upline == LINE_GOAL;
+    case MODE_FULL:
+      return Game.score >= 100000;
+    default:
+      return 0;
   }
 }

@@ -5,6 +5,6 @@
 extern int32_t lastProgressRise;  // rise count of the last progression step; kept across games
 
 void AdvanceProgression();
-void ComputeLevel();                      // LEVEL = (SPEED + PANEL) / 2, once per play frame
-int32_t CheckModeClear();                 // 1 once per game when the goal is first met
+void ComputeLevel();                       // LEVEL = (SPEED + PANEL) / 2, once per play frame
+int32_t CheckModeClear();                  // 1 once per game when the goal is first met
 int32_t CheckGameEnd(int32_t vanishWait);  // 1 when the game is over

@@ -13,15 +13,15 @@ const char* const RankLetters[5] = {"D", "C", "B", "A", "S"};
 
 // Scores for every mode but FULL, where they are rise counts and fall toward "S".
 const int32_t RankThresholds[9][5] = {
-    {0, 10000, 30000, 80000, 300000},   // ENDLESS
-    {0, 5000, 10000, 20000, 50000},     // 3MIN ATTACK
-    {0, 10000, 30000, 60000, 90000},    // 100LINE ATTACK
-    {0, 10000, 30000, 60000, 100000},   // PANEL ATTACK
-    {0, 10000, 30000, 60000, 100000},   // SPEED ATTACK
-    {0, 8000, 30000, 60000, 100000},    // BRAIN ATTACK
-    {0, 8000, 30000, 60000, 80000},     // BIGRING
-    {999999, 120, 100, 80, 60},         // FULL
-    {0, 10000, 25000, 50000, 75000},    // ULTIMATE
+    {0, 10000, 30000, 80000, 300000},  // ENDLESS
+    {0, 5000, 10000, 20000, 50000},    // 3MIN ATTACK
+    {0, 10000, 30000, 60000, 90000},   // 100LINE ATTACK
+    {0, 10000, 30000, 60000, 100000},  // PANEL ATTACK
+    {0, 10000, 30000, 60000, 100000},  // SPEED ATTACK
+    {0, 8000, 30000, 60000, 100000},   // BRAIN ATTACK
+    {0, 8000, 30000, 60000, 80000},    // BIGRING
+    {999999, 120, 100, 80, 60},        // FULL
+    {0, 10000, 25000, 50000, 75000},   // ULTIMATE
 };
 
 namespace {

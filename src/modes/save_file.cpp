@@ -29,10 +29,9 @@ int32_t DecodeWord(const unsigned char* in) {
 }
 
 // The ten words of a save of the current table, as the file holds them. The game runs
-// its logic and its painting on one thread, and the closing save runs there too after
-// the last frame, so nothing writes the table while it is copied; the words are read
-// once each into a copy and the checksum is computed from that copy, so the file always
-// agrees with itself.
+// its logic and its painting on one thread and saves from that thread between frames,
+// so no rule writes the table while it is read. Even so the nine words are copied first
+// and the checksum is computed from the copy: the file always agrees with itself.
 void EncodeSave(unsigned char (&bytes)[SAVE_BYTES]) {
   int32_t words[9];
   for (int32_t m = 0; m < 9; ++m) words[m] = RecordTable[m];
@@ -72,7 +71,9 @@ void FolderOf(const char* path, char* dir, size_t size) {
 int CreateTemporary(const char* path, char* temp, size_t size) {
   static uint32_t serial = 0;
   for (int32_t attempt = 0; attempt < 100; ++attempt) {
-    std::snprintf(temp, size, "%s.%ld.%u.tmp", path, static_cast<long>(getpid()), ++serial);
+    const int n =
+        std::snprintf(temp, size, "%s.%ld.%u.tmp", path, static_cast<long>(getpid()), ++serial);
+    if (n < 0 || static_cast<size_t>(n) >= size) return -1;  // no room for the name
     const int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0 || errno != EEXIST) return fd;
   }

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
-constexpr int32_t SAVE_WORDS = 10;       // nine record words and the checksum
-constexpr int32_t SAVE_BYTES = 40;       // size of save.dat in bytes
+constexpr int32_t SAVE_WORDS = 10;  // nine record words and the checksum
+constexpr int32_t SAVE_BYTES = 40;  // size of save.dat in bytes
 
 int32_t RecordChecksum(const int32_t words[9]);  // signed sum of the nine words, mod 256
 void LoadRecords(std::FILE* file);  // fills RecordTable; damaged -> message, empty table

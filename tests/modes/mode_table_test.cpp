@@ -1,12 +1,12 @@
 // The mode table: names and numbers of the nine rows, and descriptions stored as the
 // Shift-JIS bytes of the Japanese texts, each inside its 128-byte slot.
+#include "modes/mode_table.h"
+
 #include <gtest/gtest.h>
 #include <iconv.h>
 
 #include <cstring>
 #include <string>
-
-#include "modes/mode_table.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // SPEED and PANEL curves of every mode over 300 rises, LEVEL, the goals with their clear
 // sound, and the end tests.
+#include "modes/progression.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include "field/field.h"
 #include "flow/game_state.h"
 #include "modes/mode_table.h"
-#include "modes/progression.h"
 #include "support/fakes.h"
 
 namespace {
@@ -20,9 +21,12 @@ struct Pair {
 Pair Curve(int32_t mode, int32_t r) {
   using std::min;
   switch (mode) {
-    case MODE_ENDLESS: return {min(1 + r / 3, 80), min(1 + r / 2, 80)};
-    case MODE_3MIN: return {min(1 + r, 100), min(1 + r, 100)};
-    case MODE_100LINE: return {min(1 + r / 4, 100), min(1 + r / 4, 100)};
+    case MODE_ENDLESS:
+      return {min(1 + r / 3, 80), min(1 + r / 2, 80)};
+    case MODE_3MIN:
+      return {min(1 + r, 100), min(1 + r, 100)};
+    case MODE_100LINE:
+      return {min(1 + r / 4, 100), min(1 + r / 4, 100)};
     case MODE_PANEL_ATTACK: {
       const int32_t p = min(80 + r / 4, 100);
       return {p < 100 ? 1 : min(r - 78, 100), p};
@@ -31,9 +35,12 @@ Pair Curve(int32_t mode, int32_t r) {
       const int32_t s = min(50 + r / 2, 100);
       return {s, s < 100 ? 1 : min(r - 98, 100)};
     }
-    case MODE_BRAIN: return {r < 150 ? 0 : min(r - 149, 100), min(1 + r, 100)};
-    case MODE_BIGRING: return {min(40 + r / 4, 100), min(40 + r / 6, 100)};
-    case MODE_FULL: return {min(100 + r / 2, 200), 0};
+    case MODE_BRAIN:
+      return {r < 150 ? 0 : min(r - 149, 100), min(1 + r, 100)};
+    case MODE_BIGRING:
+      return {min(40 + r / 4, 100), min(40 + r / 6, 100)};
+    case MODE_FULL:
+      return {min(100 + r / 2, 200), 0};
     default: {
       const int32_t v = r < 100 ? 80 + r / 5 : (r < 150 ? 99 : 100);
       return {v, v};
@@ -153,17 +160,17 @@ TEST(ModeClear, GoalsAtTheirBoundaries) {
     int32_t value;
     int32_t cleared;
   } const cases[] = {
-      {MODE_ENDLESS, SCORE, 9999, 0},       {MODE_ENDLESS, SCORE, 10000, 1},
-      {MODE_3MIN, SCORE, 4999, 0},          {MODE_3MIN, SCORE, 5000, 1},
-      {MODE_100LINE, UPLINE, 99, 0},        {MODE_100LINE, UPLINE, 100, 1},
-      {MODE_100LINE, UPLINE, 101, 0},       {MODE_PANEL_ATTACK, PANEL, 99, 0},
-      {MODE_PANEL_ATTACK, PANEL, 100, 1},   {MODE_SPEED_ATTACK, SPEED, 79, 0},
-      {MODE_SPEED_ATTACK, SPEED, 80, 1},    {MODE_SPEED_ATTACK, SPEED, 81, 0},
-      {MODE_BRAIN, PANEL, 99, 0},           {MODE_BRAIN, PANEL, 100, 1},
-      {MODE_BIGRING, SCORE, 29999, 0},      {MODE_BIGRING, SCORE, 30000, 1},
-      {MODE_FULL, SCORE, 99999, 0},         {MODE_FULL, SCORE, 100000, 1},
-      {MODE_FULL, LEVEL, 100, 0},           {MODE_ULTIMATE, LEVEL, 99, 0},
-      {MODE_ULTIMATE, LEVEL, 100, 1},       {MODE_ULTIMATE, SCORE, 999999, 0},
+      {MODE_ENDLESS, SCORE, 9999, 0},     {MODE_ENDLESS, SCORE, 10000, 1},
+      {MODE_3MIN, SCORE, 4999, 0},        {MODE_3MIN, SCORE, 5000, 1},
+      {MODE_100LINE, UPLINE, 99, 0},      {MODE_100LINE, UPLINE, 100, 1},
+      {MODE_100LINE, UPLINE, 101, 0},     {MODE_PANEL_ATTACK, PANEL, 99, 0},
+      {MODE_PANEL_ATTACK, PANEL, 100, 1}, {MODE_SPEED_ATTACK, SPEED, 79, 0},
+      {MODE_SPEED_ATTACK, SPEED, 80, 1},  {MODE_SPEED_ATTACK, SPEED, 81, 0},
+      {MODE_BRAIN, PANEL, 99, 0},         {MODE_BRAIN, PANEL, 100, 1},
+      {MODE_BIGRING, SCORE, 29999, 0},    {MODE_BIGRING, SCORE, 30000, 1},
+      {MODE_FULL, SCORE, 99999, 0},       {MODE_FULL, SCORE, 100000, 1},
+      {MODE_FULL, LEVEL, 100, 0},         {MODE_ULTIMATE, LEVEL, 99, 0},
+      {MODE_ULTIMATE, LEVEL, 100, 1},     {MODE_ULTIMATE, SCORE, 999999, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << ModeTable[c.mode].name << " " << c.what << "=" << c.value);
@@ -208,12 +215,18 @@ TEST(GameEnd, ModeLimits) {
   struct Case {
     int32_t mode, frameCount, upline, score, vanishWait, ends;
   } const cases[] = {
-      {MODE_3MIN, 8999, 0, 0, 176, 0},        {MODE_3MIN, 9000, 0, 0, 175, 0},
-      {MODE_3MIN, 9000, 0, 0, 176, 1},        {MODE_3MIN, 12000, 0, 0, 40, 0},
-      {MODE_3MIN, 12000, 0, 0, 176, 1},       {MODE_100LINE, 0, 99, 0, 176, 0},
-      {MODE_100LINE, 0, 100, 0, 176, 1},      {MODE_FULL, 0, 30, 99999, 176, 0},
-      {MODE_FULL, 0, 30, 100000, 176, 1},     {MODE_ENDLESS, 90000, 500, 999999, 176, 0},
-      {MODE_BIGRING, 90000, 100, 999999, 176, 0}, {MODE_ULTIMATE, 9000, 100, 100000, 176, 0},
+      {MODE_3MIN, 8999, 0, 0, 176, 0},
+      {MODE_3MIN, 9000, 0, 0, 175, 0},
+      {MODE_3MIN, 9000, 0, 0, 176, 1},
+      {MODE_3MIN, 12000, 0, 0, 40, 0},
+      {MODE_3MIN, 12000, 0, 0, 176, 1},
+      {MODE_100LINE, 0, 99, 0, 176, 0},
+      {MODE_100LINE, 0, 100, 0, 176, 1},
+      {MODE_FULL, 0, 30, 99999, 176, 0},
+      {MODE_FULL, 0, 30, 100000, 176, 1},
+      {MODE_ENDLESS, 90000, 500, 999999, 176, 0},
+      {MODE_BIGRING, 90000, 100, 999999, 176, 0},
+      {MODE_ULTIMATE, 9000, 100, 100000, 176, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << ModeTable[c.mode].name << " frame " << c.frameCount

@@ -1,12 +1,13 @@
 // Rank bands, unlock stages for every run of cleared modes, and record updates with the
 // cleared flag.
+#include "modes/records.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "flow/game_state.h"
 #include "modes/mode_table.h"
-#include "modes/records.h"
 
 namespace {
 
@@ -38,21 +39,36 @@ TEST(Ranks, Bands) {
     int32_t mode, value;
     const char* letter;
   } const cases[] = {
-      {MODE_ENDLESS, 0, "D"},          {MODE_ENDLESS, 10000, "D"},
-      {MODE_ENDLESS, 10001, "C"},      {MODE_ENDLESS, 30000, "C"},
-      {MODE_ENDLESS, 30001, "B"},      {MODE_ENDLESS, 80001, "A"},
-      {MODE_ENDLESS, 300000, "A"},     {MODE_ENDLESS, 300001, "S"},
-      {MODE_3MIN, 5000, "D"},          {MODE_3MIN, 5001, "C"},
-      {MODE_3MIN, 50001, "S"},         {MODE_100LINE, 90001, "S"},
-      {MODE_PANEL_ATTACK, 100000, "A"}, {MODE_SPEED_ATTACK, 100001, "S"},
-      {MODE_BRAIN, 8001, "C"},         {MODE_BIGRING, 8000, "D"},
-      {MODE_BIGRING, 80001, "S"},      {MODE_ULTIMATE, 25001, "B"},
-      {MODE_ULTIMATE, 75001, "S"},     {MODE_FULL, 0, "D"},
-      {MODE_FULL, 1, "S"},             {MODE_FULL, 59, "S"},
-      {MODE_FULL, 60, "A"},            {MODE_FULL, 79, "A"},
-      {MODE_FULL, 80, "B"},            {MODE_FULL, 99, "B"},
-      {MODE_FULL, 100, "C"},           {MODE_FULL, 119, "C"},
-      {MODE_FULL, 120, "D"},           {MODE_FULL, 5000, "D"},
+      {MODE_ENDLESS, 0, "D"},
+      {MODE_ENDLESS, 10000, "D"},
+      {MODE_ENDLESS, 10001, "C"},
+      {MODE_ENDLESS, 30000, "C"},
+      {MODE_ENDLESS, 30001, "B"},
+      {MODE_ENDLESS, 80001, "A"},
+      {MODE_ENDLESS, 300000, "A"},
+      {MODE_ENDLESS, 300001, "S"},
+      {MODE_3MIN, 5000, "D"},
+      {MODE_3MIN, 5001, "C"},
+      {MODE_3MIN, 50001, "S"},
+      {MODE_100LINE, 90001, "S"},
+      {MODE_PANEL_ATTACK, 100000, "A"},
+      {MODE_SPEED_ATTACK, 100001, "S"},
+      {MODE_BRAIN, 8001, "C"},
+      {MODE_BIGRING, 8000, "D"},
+      {MODE_BIGRING, 80001, "S"},
+      {MODE_ULTIMATE, 25001, "B"},
+      {MODE_ULTIMATE, 75001, "S"},
+      {MODE_FULL, 0, "D"},
+      {MODE_FULL, 1, "S"},
+      {MODE_FULL, 59, "S"},
+      {MODE_FULL, 60, "A"},
+      {MODE_FULL, 79, "A"},
+      {MODE_FULL, 80, "B"},
+      {MODE_FULL, 99, "B"},
+      {MODE_FULL, 100, "C"},
+      {MODE_FULL, 119, "C"},
+      {MODE_FULL, 120, "D"},
+      {MODE_FULL, 5000, "D"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << ModeTable[c.mode].name << " " << c.value);
@@ -70,7 +86,7 @@ TEST(Unlocking, StageForEveryRunOfClearedModes) {
   } const cases[] = {
       {0, 0, 1},
       {ClearedUpTo(0), 0, 1},
-      {1 << 1, 0, 1},                   // mode 1 without mode 0 opens nothing
+      {1 << 1, 0, 1},  // mode 1 without mode 0 opens nothing
       {ClearedUpTo(1), 1, 2},
       {ClearedUpTo(2), 2, 4},
       {ClearedUpTo(3), 2, 4},
@@ -79,8 +95,8 @@ TEST(Unlocking, StageForEveryRunOfClearedModes) {
       {ClearedUpTo(6), 4, 7},
       {ClearedUpTo(7), 5, 8},
       {ClearedUpTo(8), 5, 8},
-      {ClearedUpTo(8) & ~(1 << 2), 1, 2},       // a gap at mode 2 stops the run
-      {ClearedUpTo(8) & ~1, 0, 1},              // everything but ENDLESS
+      {ClearedUpTo(8) & ~(1 << 2), 1, 2},  // a gap at mode 2 stops the run
+      {ClearedUpTo(8) & ~1, 0, 1},         // everything but ENDLESS
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "cleared bits " << std::hex << c.cleared);

@@ -1,5 +1,7 @@
 // save.dat: the byte layout and checksum, damaged, short, long and missing files, and a
 // save that fails before replacing the old file.
+#include "modes/save_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "modes/records.h"
-#include "modes/save_file.h"
 #include "support/fakes.h"
 
 namespace {
@@ -20,8 +21,8 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
 
 // ENDLESS cleared with 12345, every other word 0: word 0x01003039, checksum 57.
-const Bytes ExampleFile = {0x39, 0x30, 0x00, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                           0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+const Bytes ExampleFile = {0x39, 0x30, 0x00, 0x01, 0, 0, 0, 0, 0,    0, 0, 0, 0, 0,
+                           0,    0,    0,    0,    0, 0, 0, 0, 0,    0, 0, 0, 0, 0,
                            0,    0,    0,    0,    0, 0, 0, 0, 0x39, 0, 0, 0};
 
 class SaveFile : public testing::Test {
@@ -42,7 +43,8 @@ class SaveFile : public testing::Test {
 
   void Write(const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   Bytes Read() const {
     std::ifstream in(path, std::ios::binary);
@@ -57,7 +59,8 @@ class SaveFile : public testing::Test {
     for (int32_t m = 0; m < 9; ++m) EXPECT_EQ(words[m], RecordTable[m]) << "mode " << m;
   }
   size_t FilesInDir() const {
-    return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+    return static_cast<size_t>(
+        std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
   }
 
   fs::path dir;
@@ -113,12 +116,17 @@ TEST_F(SaveFile, ChecksumDecidesWhatIsDamaged) {
       {"example", {}, true, Example},
       {"first word FF FF FF FF, checksum -1",
        {{0, 0xFF}, {1, 0xFF}, {2, 0xFF}, {3, 0xFF}, {36, 0xFF}, {37, 0xFF}, {38, 0xFF}, {39, 0xFF}},
-       true, {-1, 0, 0, 0, 0, 0, 0, 0, 0}},
+       true,
+       {-1, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"first word FF FF FF FF, checksum 255",
-       {{0, 0xFF}, {1, 0xFF}, {2, 0xFF}, {3, 0xFF}, {36, 0xFF}}, false, {}},
+       {{0, 0xFF}, {1, 0xFF}, {2, 0xFF}, {3, 0xFF}, {36, 0xFF}},
+       false,
+       {}},
       {"lowest byte changed", {{0, 0x3A}}, false, {}},
       {"lowest byte of another word", {{20, 0x01}}, false, {}},
-      {"upper bytes changed", {{1, 0x31}, {2, 0x05}, {3, 0x03}}, true,
+      {"upper bytes changed",
+       {{1, 0x31}, {2, 0x05}, {3, 0x03}},
+       true,
        {0x03053139, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"upper byte of FULL", {{29, 0x01}}, true, {CLEARED_FLAG | 12345, 0, 0, 0, 0, 0, 0, 256, 0}},
       {"checksum changed", {{36, 0x38}}, false, {}},
@@ -195,7 +203,7 @@ TEST_F(SaveFile, InterruptedSaveKeepsTheOldFile) {
 
   ASSERT_EQ(40u, seenInTemporary.size());  // the new words were fully written...
   EXPECT_EQ(0x31, seenInTemporary[0]);
-  EXPECT_EQ(ExampleFile, Read());           // ...but the old file was not replaced
+  EXPECT_EQ(ExampleFile, Read());  // ...but the old file was not replaced
   EXPECT_EQ(1u, FilesInDir());
   Load();
   EXPECT_EQ(0, fakes::DamagedNotices());
