@@ -1,0 +1,247 @@
+// Drawing of the field from the sheets: the glowing grid lines, the cells with their
+// ring outline, holes, bursts and sliding panels, the rows leaving and entering, the
+// cursor and its rotation flash, the results rubble and the title selection bar.
+#include "draw/field_draw.h"
+
+#include "field/field.h"
+#include "flow/game_state.h"
+
+namespace {
+
+constexpr int32_t CELL = 30;        // cell box side, pixels
+constexpr int32_t PICTURE = 27;     // panel picture side, pixels
+constexpr int32_t FIELD_LEFT = 75;  // x of column 0's box
+constexpr int32_t FIELD_TOP = 60;   // y of row 0's box at rest
+constexpr int32_t FULL_GLOW = 8000;  // glowLevel at which lines and holes are white
+
+constexpr Colour WIDE_LINE{0, 100, 127};    // 3-pixel grid lines
+constexpr Colour NARROW_LINE{0, 196, 255};  // 1-pixel grid lines drawn over them
+constexpr Colour TITLE_BAR{160, 176, 181};
+
+// Tile sheet cells (column, row); panel pictures sit 3 pixels into their cell.
+constexpr int32_t TILE_PANEL = 0;   // column: solid panel, shade row 0/1
+constexpr int32_t TILE_HOLLOW = 1;  // column: the rising row's panel
+constexpr int32_t TILE_DIM = 2;     // column: a marked cell's panel
+constexpr int32_t TILE_RUBBLE_ROW = 2;  // rubble sits in column 2, rows 2/3
+constexpr int32_t CURSOR_Y = 60;    // the cursor block at (0, 60), 60 x 60
+
+// Sprite sheet column groups, three variants each.
+constexpr int32_t SPRITE_BURST = 12;  // first burst column
+
+// The painter's own generator for the sprite variants (xorshift32): painting must never
+// move the rules' random sequence, and this state is touched by the painter alone.
+uint32_t variantState = 0x2545F491u;
+
+int32_t PickVariant() {
+  uint32_t x;
+  do {  // reject the top of the range so each of the three is equally likely
+    variantState ^= variantState << 13;
+    variantState ^= variantState >> 17;
+    variantState ^= variantState << 5;
+    x = variantState;
+  } while (x >= 0xFFFFFFFFu - 0xFFFFFFFFu % 3u);
+  return static_cast<int32_t>(x % 3u);
+}
+
+// Sprite row for this frame's glowLevel: brighter, wider strokes as the chain heats up.
+int32_t GlowRow(int32_t glow) {
+  constexpr int32_t LIMITS[9] = {200, 800, 1500, 2500, 3600, 5000, 7000, 9000, 12000};
+  int32_t row = 0;
+  while (row < 9 && glow >= LIMITS[row]) ++row;
+  return row;
+}
+
+int32_t Shade(int32_t c, int32_t r) { return (TheField.shadePhase + r + c) & 1; }
+int32_t Cell(const int32_t* grid, int32_t c, int32_t r) { return grid[CellIndex(c, r)]; }
+
+// Copies the 27 x 27 picture of tile (column, row) to (x, y); h limits the rows shown.
+void CopyTile(Surface& target, int32_t x, int32_t y, int32_t column, int32_t row,
+              int32_t h = PICTURE) {
+  BitBlt(target, x, y, PICTURE, h, TileSheet, CELL * column + 3, CELL * row + 3);
+}
+
+void DrawSprite(Surface& target, int32_t x, int32_t y, int32_t firstColumn, int32_t row) {
+  int32_t column = firstColumn + PickVariant();
+  TransparentBlt(target, x, y, CELL, CELL, SpriteSheet, CELL * column, CELL * row);
+}
+
+Colour Scale30(Colour c, int32_t k) { return Colour{c.r * k / 30, c.g * k / 30, c.b * k / 30}; }
+
+// The eight pens of the grid: plain, leaving (top line), entering (bottom line) and
+// glowing, each in a wide and a narrow width.
+struct GridPens {
+  Colour plain;     // most lines
+  Colour leaving;   // line 0, fading out as the field rises
+  Colour entering;  // line 13, fading in
+  Colour glowing;   // a line touching a marked cell
+};
+
+GridPens MakePens(Colour base, int32_t o, int32_t t, int32_t h) {
+  return GridPens{ShadeColour(base, t), ShadeColour(Scale30(base, CELL - o), t),
+                  ShadeColour(Scale30(base, o), t), ShadeColour(base, h)};
+}
+
+bool RowLineGlows(int32_t k) {
+  for (int32_t c = 0; c < FIELD_COLUMNS; ++c) {
+    if (k <= 12 && Cell(TheField.marks, c, k) != 0) return true;
+    if (k >= 1 && Cell(TheField.marks, c, k - 1) != 0) return true;
+  }
+  return false;
+}
+
+bool ColumnLineGlows(int32_t k) {
+  for (int32_t r = 0; r < ACTIVE_ROWS; ++r) {
+    if (k <= 6 && Cell(TheField.marks, k, r) != 0) return true;
+    if (k >= 1 && Cell(TheField.marks, k - 1, r) != 0) return true;
+  }
+  return false;
+}
+
+void DrawRowLines(Surface& target, int32_t o, const GridPens& pens, int32_t width) {
+  for (int32_t k = 0; k <= FIELD_ROWS; ++k) {
+    Colour pen = k == 0 ? pens.leaving : (k == FIELD_ROWS ? pens.entering : pens.plain);
+    if (RowLineGlows(k)) pen = pens.glowing;
+    int32_t y = FIELD_TOP + CELL * k - o;
+    DrawLine(target, 0, y, 480, y, width, pen);
+  }
+}
+
+void DrawColumnLines(Surface& target, const GridPens& pens, int32_t width) {
+  for (int32_t k = 0; k <= FIELD_COLUMNS; ++k) {
+    Colour pen = ColumnLineGlows(k) ? pens.glowing : pens.plain;
+    int32_t x = FIELD_LEFT + CELL * k;
+    DrawLine(target, x, 0, x, 480, width, pen);
+  }
+}
+
+// Where the panel of cell (c, r) is drawn: its place, moved back towards the diagonally
+// opposite cell while the half turn plays, and lifted over a marked cell.
+void PanelPlace(int32_t c, int32_t r, int32_t& px, int32_t& py) {
+  const Field& f = TheField;
+  if (f.rotFrames < f.rotLength && f.rotLength > 0 && (c == f.rotX || c == f.rotX + 1) &&
+      (r == f.rotY || r == f.rotY + 1)) {
+    int32_t left = f.rotLength - f.rotFrames;
+    int32_t gone = 30 - (30 * left * left) / (f.rotLength * f.rotLength);  // e, 0..30
+    int32_t d = 30 - gone;
+    px += c == f.rotX ? d : -d;
+    py += r == f.rotY ? d : -d;
+  }
+  if (Cell(f.marks, c, r) != 0) {
+    px -= 10;  // floats above the dim ring panel
+    py -= 10;
+  }
+}
+
+void DrawCell(Surface& target, int32_t c, int32_t r, int32_t o, int32_t glowRow) {
+  const Field& f = TheField;
+  int32_t x = FIELD_LEFT + CELL * c, y = FIELD_TOP + CELL * r - o;
+  int32_t p = Shade(c, r);
+  if (Cell(f.marks, c, r) != 0) CopyTile(target, x + 2, y + 2, TILE_DIM, p);
+  if (Cell(f.holes, c, r) == HOLE) {
+    int32_t v = (Game.glowLevel * 255) / FULL_GLOW;
+    if (v > 255) v = 255;
+    if (v < 0) v = 0;
+    Rectangle(target, x + 2, y + 2, x + 2 + PICTURE + 1, y + 2 + PICTURE + 1, Colour{v, v, v});
+  }
+  int32_t links = Cell(f.links, c, r);
+  constexpr int32_t LINK_BITS[4] = {LINK_W, LINK_N, LINK_E, LINK_S};
+  for (int32_t i = 0; i < 4; ++i)
+    if (links & LINK_BITS[i]) DrawSprite(target, x, y, 3 * i, glowRow);
+  if (Cell(f.marks, c, r) == MARK_ENCLOSED) DrawSprite(target, x, y, SPRITE_BURST, glowRow);
+  if (Cell(f.panels, c, r) == 1) {
+    int32_t px = x + 2, py = y + 2;
+    PanelPlace(c, r, px, py);
+    CopyTile(target, px, py, r == FIELD_ROWS - 1 ? TILE_HOLLOW : TILE_PANEL, p);
+  }
+}
+
+int32_t CursorTop(int32_t o) {
+  int32_t down = CELL * TheField.cursorY - o;  // held at the top while row 0 glides up
+  return FIELD_TOP + (down > 0 ? down : 0);
+}
+
+}  // namespace
+
+void DrawGridLines(Surface& target, int32_t riseOffset, int32_t brightness) {
+  int32_t o = riseOffset, t = brightness;
+  int32_t h = t;
+  if (t == 0) {
+    h = (Game.glowLevel * 256) / FULL_GLOW;
+    if (h > 256) h = 256;
+  }
+  GridPens wide = MakePens(WIDE_LINE, o, t, h);
+  GridPens narrow = MakePens(NARROW_LINE, o, t, h);
+  DrawRowLines(target, o, wide, 3);
+  DrawRowLines(target, o, narrow, 1);
+  DrawColumnLines(target, wide, 3);
+  DrawColumnLines(target, narrow, 1);
+}
+
+void DrawField(Surface& target, int32_t riseOffset) {
+  const Field& f = TheField;
+  int32_t o = riseOffset;
+  int32_t glowRow = GlowRow(Game.glowLevel);
+  for (int32_t c = 0; c < FIELD_COLUMNS; ++c) {
+    for (int32_t r = 0; r < FIELD_ROWS; ++r) DrawCell(target, c, r, o, glowRow);
+    int32_t x = FIELD_LEFT + CELL * c;
+    if (f.overflow[c] == 1)
+      CopyTile(target, x + 2, FIELD_TOP - CELL + 2 - o, TILE_PANEL, (f.shadePhase + c + 1) & 1);
+    if (f.incoming[c] == 1 && o > 3) {
+      // Revealed from its top; the strip always ends at y = 448.
+      int32_t rows = o - 3 < PICTURE ? o - 3 : PICTURE;
+      CopyTile(target, x + 2, FIELD_TOP + CELL * 13 + 2 - o, TILE_HOLLOW,
+               (f.shadePhase + c + 13) & 1, rows);
+    }
+  }
+  TransparentBlt(target, FIELD_LEFT + CELL * f.cursorX, CursorTop(o), 2 * CELL, 2 * CELL,
+                 TileSheet, 0, CURSOR_Y);
+}
+
+void DrawRotationFlash(Surface& target, int32_t riseOffset) {
+  const Field& f = TheField;
+  if (f.rotFrames >= f.rotLength || f.rotLength <= 0) return;
+  int32_t d = (f.rotFrames * 30) / f.rotLength;
+  Colour colour{0, (f.rotFrames * 200) / f.rotLength, (f.rotFrames * 100) / f.rotLength};
+  int32_t left = FIELD_LEFT + CELL * f.cursorX + d;
+  int32_t top = CursorTop(riseOffset) + d;
+  int32_t side = 2 * (30 - d);
+  Rectangle(target, left, top, left + side, top + side, colour);
+}
+
+void DrawResultsField(Surface& target, int32_t greyRows, int32_t brightness) {
+  const Field& f = TheField;
+  int32_t n = greyRows;
+  int32_t alpha = ((brightness & 0xFF) * 255) / 256;  // the brightness as a byte: 254..127
+  for (int32_t c = 0; c < FIELD_COLUMNS; ++c) {
+    int32_t x = FIELD_LEFT + CELL * c + 2;
+    for (int32_t r = 0; r < FIELD_ROWS; ++r) {
+      if (Cell(f.panels, c, r) != 1) continue;
+      int32_t p = Shade(c, r);
+      int32_t column = TILE_PANEL, row = p;
+      if (r > 12 - n) {
+        column = TILE_DIM;
+        row = TILE_RUBBLE_ROW + p;
+      } else if (r == FIELD_ROWS - 1) {
+        column = TILE_HOLLOW;
+      }
+      AlphaBlend(target, x, FIELD_TOP + CELL * r + 2, PICTURE, PICTURE, TileSheet,
+                 CELL * column + 3, CELL * row + 3, alpha);
+    }
+    if (f.overflow[c] == 1) {
+      int32_t p = (f.shadePhase + c + 1) & 1;
+      bool rubble = n > 13;
+      AlphaBlend(target, x, FIELD_TOP - CELL + 2, PICTURE, PICTURE, TileSheet,
+                 CELL * (rubble ? TILE_DIM : TILE_PANEL) + 3,
+                 CELL * (rubble ? TILE_RUBBLE_ROW + p : p) + 3, alpha);
+    }
+  }
+}
+
+void DrawTitleHighlight(Surface& target) {
+  int32_t y = 60 + 36 * Game.titleSelection;
+  if (Game.titleSinceChange <= TITLE_EASE_FRAMES) {
+    int32_t left = Game.titleSinceChange - TITLE_EASE_FRAMES;
+    y -= (left * left * Game.titleScroll) / 225;  // glides in from the old row, fast first
+  }
+  Rectangle(target, 0, y - 3, 360, y + 27, TITLE_BAR);
+}

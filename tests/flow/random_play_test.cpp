@@ -1,0 +1,126 @@
+// Whole games under random keys in every mode, one after another through the frame loop:
+// the state keeps its ranges on every frame and nothing is allocated on the way.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "alloc_count.h"
+#include "flow_support.h"
+#include "modes/mode_table.h"
+
+namespace {
+
+constexpr int32_t FRAMES_PER_MODE = 100000;  // 2000 s of play at 50 frames per second
+
+// The test's own non-allocating doors (the shared fakes record into vectors).
+int32_t held[256];
+int32_t HeldKey(int32_t code) { return held[code & 0xFF]; }
+int64_t soundCount = 0;
+void CountSound(const char*) { ++soundCount; }
+uint32_t fakeNow = 1;
+uint32_t Now() { return fakeNow; }
+void Sleep(int32_t ms) { fakeNow += static_cast<uint32_t>(ms); }
+
+uint32_t keyRandom = 1;
+uint32_t NextKeyRandom() {
+  keyRandom = keyRandom * 1103515245u + 12345u;
+  return (keyRandom >> 16) & 0x7FFF;
+}
+
+const int32_t PLAY_KEYS[] = {VK_LEFT_CODE, VK_UP_CODE, VK_RIGHT_CODE, VK_DOWN_CODE,
+                             VK_Z_CODE,    VK_X_CODE,  VK_C_CODE};
+
+// On the title only 'Z' flickers, so the mode under test stays selected; in a game every
+// key flips now and then, Escape rarely so that most games end by overflow.
+void ShuffleKeys() {
+  if (Game.screenPhase == 0) {
+    for (int32_t& k : held) k = 0;
+    held[VK_Z_CODE] = static_cast<int32_t>(NextKeyRandom() & 1);
+    return;
+  }
+  for (int32_t key : PLAY_KEYS)
+    if (NextKeyRandom() % 100 < 30) held[key] ^= 1;
+  held[VK_ESCAPE_CODE] = NextKeyRandom() % 4000 == 0 ? 1 : 0;
+}
+
+struct Broken {
+  const char* what = nullptr;
+  int32_t frame = 0;
+};
+
+void Check(Broken& broken, bool ok, const char* what, int32_t frame) {
+  if (!ok && broken.what == nullptr) broken = Broken{what, frame};
+}
+
+void CheckFrame(Broken& b, int32_t mode, int32_t frame, int32_t countBefore,
+                int32_t resultsBefore, int32_t phaseBefore) {
+  Check(b, Game.score >= 0 && Game.score <= 999999, "score 0..999999", frame);
+  Check(b, Game.clearCounter == 0 || (Game.clearCounter >= 2 && Game.clearCounter <= 50),
+        "clearCounter 0 or 2..50", frame);
+  if (Game.screenPhase == 0) return;
+  Check(b, Game.resultsCounter >= 0 && Game.resultsCounter <= 124, "resultsCounter 0..124",
+        frame);
+  // A play frame ran exactly when the game was still playing before this frame.
+  const bool played = phaseBefore == 0 || resultsBefore == 0;
+  const int32_t expected = phaseBefore == 0 ? 1 : countBefore + (played ? 1 : 0);
+  Check(b, Game.frameCount == expected, "one play frame while resultsCounter is 0", frame);
+  Check(b, Game.mode == mode, "mode kept through the game", frame);
+  const bool full = mode == MODE_FULL;
+  Check(b, full ? (Game.speed >= 100 && Game.speed <= 200) : (Game.speed >= 0 && Game.speed <= 100),
+        "SPEED range", frame);
+  Check(b, full ? Game.panel == 0 : (Game.panel >= 0 && Game.panel <= 100), "PANEL range", frame);
+  Check(b, Game.level == (Game.speed + Game.panel) / 2, "LEVEL", frame);
+  Check(b, Game.vanishWait >= 0 && Game.pendingScore >= 0 && Game.glowLevel >= 0,
+        "wait and pending chain", frame);
+  Check(b, Game.vanishWait <= 175 || (Game.pendingScore == 0 && Game.chainCount == 0),
+        "nothing pending once the wait is over", frame);
+  Check(b, TheField.cursorX >= 0 && TheField.cursorX <= 5 && TheField.cursorY >= 0 &&
+               TheField.cursorY <= 10,
+        "cursor", frame);
+}
+
+class RandomPlay : public testing::TestWithParam<int32_t> {};
+
+TEST_P(RandomPlay, KeepsEveryInvariantAndNeverAllocates) {
+  const int32_t mode = GetParam();
+  flowtest::ResetAll(1000 + static_cast<uint32_t>(mode));
+  for (int32_t& k : held) k = 0;
+  SetKeySource(HeldKey);
+  SetSoundSink(CountSound);
+  SetClock(Now, Sleep);
+  flowtest::OpenAllModes();
+  Game.titleSelection = mode;
+  keyRandom = 7 + static_cast<uint32_t>(mode);
+  fakeNow = 1;
+  soundCount = 0;
+
+  Broken broken;
+  int32_t games = 0;
+  int32_t endings = 0;
+  const int64_t newBefore = flowtest::NewCalls();
+  for (int32_t frame = 0; frame < FRAMES_PER_MODE; ++frame) {
+    const int32_t countBefore = Game.frameCount;
+    const int32_t resultsBefore = Game.resultsCounter;
+    const int32_t phaseBefore = Game.screenPhase;
+    ShuffleKeys();
+    RunToPacePoint();
+    PaceFrame();
+    if (phaseBefore == 0 && Game.screenPhase == 1) ++games;
+    if (phaseBefore == 1 && resultsBefore == 0 && Game.resultsCounter > 0) ++endings;
+    CheckFrame(broken, mode, frame, countBefore, resultsBefore, phaseBefore);
+  }
+  const int64_t newCalls = flowtest::NewCalls() - newBefore;
+
+  EXPECT_EQ(broken.what, nullptr) << broken.what << " at frame " << broken.frame;
+  EXPECT_EQ(newCalls, 0) << "operator new called while playing";
+  EXPECT_GE(games, 2) << "several whole games";
+  EXPECT_GE(endings, 1) << "at least one game over with results";
+  EXPECT_GT(soundCount, 0);
+  EXPECT_EQ(fakeNow - 1, static_cast<uint32_t>(FRAMES_PER_MODE - 1) * 20u)
+      << "with no work time every frame after the first waits 20 ms";
+  std::printf("mode %d: %d games, %d game overs\n", mode, games, endings);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, RandomPlay, testing::Range(0, MODE_COUNT));
+
+}  // namespace
