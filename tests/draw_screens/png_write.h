@@ -1,9 +1,11 @@
-// Writes a Surface as a PNG file: 8-bit RGB, stored (uncompressed) deflate blocks, so no
-// image library is needed for the screenshots in docs/.
+// Writes a Surface as a PNG file (8-bit RGB, zlib-compressed rows) for the screenshots
+// in docs/; only zlib is needed.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 #include <vector>
+
+#include <zlib.h>
 
 #include "platform/surface.h"
 
@@ -41,24 +43,11 @@ inline bool WritePng(const char* path, const Surface& s) {
       raw.push_back(static_cast<uint8_t>(p));
     }
   }
-  std::vector<uint8_t> z = {0x78, 0x01};  // zlib header, stored blocks follow
-  for (size_t at = 0; at < raw.size() || at == 0;) {
-    const size_t n = raw.size() - at < 65535 ? raw.size() - at : 65535;
-    z.push_back(at + n == raw.size() ? 1 : 0);
-    z.push_back(static_cast<uint8_t>(n));
-    z.push_back(static_cast<uint8_t>(n >> 8));
-    z.push_back(static_cast<uint8_t>(~n));
-    z.push_back(static_cast<uint8_t>(~n >> 8));
-    z.insert(z.end(), raw.begin() + static_cast<long>(at), raw.begin() + static_cast<long>(at + n));
-    at += n;
-    if (n == 0) break;
-  }
-  uint32_t a = 1, b = 0;  // Adler-32 of the raw rows
-  for (uint8_t v : raw) {
-    a = (a + v) % 65521;
-    b = (b + a) % 65521;
-  }
-  Put32(z, (b << 16) | a);
+  uLongf packed = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<uint8_t> z(packed);
+  if (compress2(z.data(), &packed, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
+    return false;
+  z.resize(packed);
 
   std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<uint8_t> header;
