@@ -67,8 +67,10 @@ void FormatRows(ResultRow (&rows)[RESULT_ROWS]) {
 }
 
 const char* ResultRank() {
-  if (Game.mode == MODE_FULL)
-    return Game.score < FULL_GOAL ? RankLetters[0] : RankLetters[RankLetterIndex(MODE_FULL, Game.upline)];
+  if (Game.mode == MODE_FULL) {
+    if (Game.score < FULL_GOAL) return RankLetters[0];  // no rise count to rank
+    return RankLetters[RankLetterIndex(MODE_FULL, Game.upline)];
+  }
   return RankLetters[RankLetterIndex(Game.mode, Game.score)];
 }
 
