@@ -32,7 +32,7 @@ const int32_t PLAY_KEYS[] = {VK_LEFT_CODE, VK_UP_CODE, VK_RIGHT_CODE, VK_DOWN_CO
 
 // On the title only 'Z' flickers, so the mode under test stays selected; in a game every
 // key flips now and then, Escape rarely so that most games end by overflow.
-void ShuffleKeys() {
+void ShuffleKeys(bool longGame) {
   if (Game.screenPhase == 0) {
     for (int32_t& k : held) k = 0;
     held[VK_Z_CODE] = static_cast<int32_t>(NextKeyRandom() & 1);
@@ -40,7 +40,15 @@ void ShuffleKeys() {
   }
   for (int32_t key : PLAY_KEYS)
     if (NextKeyRandom() % 100 < 30) held[key] ^= 1;
-  held[VK_ESCAPE_CODE] = NextKeyRandom() % 4000 == 0 ? 1 : 0;
+  held[VK_ESCAPE_CODE] = NextKeyRandom() % (longGame ? 30000 : 4000) == 0 ? 1 : 0;
+}
+
+// In every other game a helping hand keeps the top rows empty while nothing waits to
+// vanish, so the game runs through hundreds of rises and the late progression.
+void KeepTopClear() {
+  if (Game.screenPhase != 1 || Game.resultsCounter != 0 || Game.vanishWait <= 175) return;
+  for (int32_t c = 0; c < FIELD_COLUMNS; ++c)
+    for (int32_t r = 0; r < 3; ++r) TheField.panels[CellIndex(c, r)] = 0;
 }
 
 struct Broken {
@@ -97,17 +105,21 @@ TEST_P(RandomPlay, KeepsEveryInvariantAndNeverAllocates) {
   Broken broken;
   int32_t games = 0;
   int32_t endings = 0;
+  int32_t maxUpline = 0;
   const int64_t newBefore = flowtest::NewCalls();
   for (int32_t frame = 0; frame < FRAMES_PER_MODE; ++frame) {
     const int32_t countBefore = Game.frameCount;
     const int32_t resultsBefore = Game.resultsCounter;
     const int32_t phaseBefore = Game.screenPhase;
-    ShuffleKeys();
+    const bool longGame = games % 2 == 1;
+    ShuffleKeys(longGame);
+    if (longGame) KeepTopClear();
     RunToPacePoint();
     PaceFrame();
     if (phaseBefore == 0 && Game.screenPhase == 1) ++games;
     if (phaseBefore == 1 && resultsBefore == 0 && Game.resultsCounter > 0) ++endings;
     CheckFrame(broken, mode, frame, countBefore, resultsBefore, phaseBefore);
+    if (Game.upline > maxUpline) maxUpline = Game.upline;
   }
   const int64_t newCalls = flowtest::NewCalls() - newBefore;
 
@@ -115,10 +127,13 @@ TEST_P(RandomPlay, KeepsEveryInvariantAndNeverAllocates) {
   EXPECT_EQ(newCalls, 0) << "operator new called while playing";
   EXPECT_GE(games, 2) << "several whole games";
   EXPECT_GE(endings, 1) << "at least one game over with results";
+  // 100LINE ATTACK ends at its 100th rise; every other mode gets past rise 250.
+  EXPECT_GE(maxUpline, mode == MODE_100LINE ? 100 : 250) << "a game reached the late progression";
   EXPECT_GT(soundCount, 0);
   EXPECT_EQ(fakeNow - 1, static_cast<uint32_t>(FRAMES_PER_MODE - 1) * 20u)
       << "with no work time every frame after the first waits 20 ms";
-  std::printf("mode %d: %d games, %d game overs\n", mode, games, endings);
+  std::printf("mode %d: %d games, %d game overs, up to %d rises\n", mode, games, endings,
+              maxUpline);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, RandomPlay, testing::Range(0, MODE_COUNT));
