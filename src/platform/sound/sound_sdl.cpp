@@ -1,0 +1,186 @@
+// The sound layer's front door and its SDL2_mixer side: opens the audio device, keeps one
+// mixer channel per effect alias and streams the music through a music hook.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <mutex>
+#include <vector>
+
+#include "platform/sound/sound.h"
+#include "platform/sound/sound_commands.h"
+#include "platform/sound/sound_decode.h"
+
+namespace {
+
+constexpr int32_t AUDIO_RATE = 44100;            // frames per second asked of the device
+constexpr int32_t AUDIO_BUFFER_FRAMES = 1024;    // 23 ms: an effect follows its event in a frame or two
+constexpr int64_t EFFECT_MAX_FRAMES = 44100 * 600;  // 10 minutes; a longer "effect" is cut there
+
+// One alias's loaded sound: a whole decoded effect or an open music stream.
+struct SoundSlot {
+  Mix_Chunk* chunk = nullptr;      // effect: plays on the mixer channel of the slot number
+  std::vector<uint8_t> samples;    // effect: the chunk's decoded frames (the chunk borrows them)
+  AudioStream* stream = nullptr;   // music: decoded as the hook asks for it
+  bool playing = false;            // music: the hook pulls from it (under streamLock)
+  bool repeat = false;             // music: start over at the end (under streamLock)
+};
+
+SoundSlot slots[SOUND_SLOTS];
+PcmFormat deviceFormat;                // what Mix_QuerySpec reported
+SDL_AudioFormat deviceSdlFormat = AUDIO_S16SYS;
+std::vector<uint8_t> hookScratch;      // one device buffer of music frames, made at start-up
+
+// commandLock: SoundCommand may arrive from the game thread and from the painter.
+// streamLock: the music streams and their flags. The music hook runs inside SDL_mixer's
+// audio lock and takes streamLock, so streamLock is never held around a Mix_* call.
+std::mutex commandLock;
+std::mutex streamLock;
+
+// Mixes every playing music stream into the device buffer; runs on the audio thread.
+void MixMusic(void*, Uint8* out, int length) {
+  std::lock_guard<std::mutex> guard(streamLock);
+  int32_t frameBytes = PcmFrameBytes(deviceFormat);
+  int32_t capacity = static_cast<int32_t>(hookScratch.size()) / frameBytes;
+  for (SoundSlot& slot : slots) {
+    if (slot.stream == nullptr || !slot.playing) continue;
+    int32_t done = 0;
+    int32_t wanted = length / frameBytes;
+    while (done < wanted && slot.playing) {
+      int32_t piece = wanted - done < capacity ? wanted - done : capacity;
+      int32_t got = ReadAudioStream(slot.stream, hookScratch.data(), piece, slot.repeat);
+      SDL_MixAudioFormat(out + done * frameBytes, hookScratch.data(), deviceSdlFormat,
+                         static_cast<Uint32>(got * frameBytes), SDL_MIX_MAXVOLUME);
+      done += got;
+      if (got < piece) slot.playing = false;  // the end of a track played once
+    }
+  }
+}
+
+bool PcmKindOf(SDL_AudioFormat format, PcmKind& kind) {
+  switch (format) {
+    case AUDIO_U8: kind = PcmKind::U8; return true;
+    case AUDIO_S16SYS: kind = PcmKind::S16; return true;
+    case AUDIO_S32SYS: kind = PcmKind::S32; return true;
+    case AUDIO_F32SYS: kind = PcmKind::F32; return true;
+    default: return false;
+  }
+}
+
+// The mixer the command layer drives in the game.
+class SdlMixer final : public SoundMixer {
+ public:
+  bool Load(int32_t slot, const char* path, bool effect) override {
+    SoundSlot& s = slots[slot];
+    if (effect) {
+      if (!DecodeWholeFile(path, deviceFormat, EFFECT_MAX_FRAMES, s.samples)) return false;
+      // Mix_QuickLoad_RAW converts nothing: the frames are already in the device format.
+      s.chunk = Mix_QuickLoad_RAW(s.samples.data(), static_cast<Uint32>(s.samples.size()));
+      if (s.chunk == nullptr) std::vector<uint8_t>().swap(s.samples);
+      return s.chunk != nullptr;
+    }
+    AudioStream* stream = OpenAudioStream(path, deviceFormat);
+    if (stream == nullptr) return false;
+    std::lock_guard<std::mutex> guard(streamLock);
+    s.stream = stream;
+    s.playing = false;
+    return true;
+  }
+
+  void Play(int32_t slot, bool repeat) override {
+    SoundSlot& s = slots[slot];
+    if (s.chunk != nullptr) {
+      Mix_PlayChannel(slot, s.chunk, repeat ? -1 : 0);  // a playing channel restarts
+      return;
+    }
+    if (s.stream == nullptr) return;
+    PauseStream(s);
+    RestartAudioStream(s.stream);  // the hook leaves a stream alone while it is not playing
+    std::lock_guard<std::mutex> guard(streamLock);
+    s.repeat = repeat;
+    s.playing = true;
+  }
+
+  void Stop(int32_t slot) override {
+    SoundSlot& s = slots[slot];
+    if (s.chunk != nullptr) Mix_HaltChannel(slot);
+    if (s.stream != nullptr) PauseStream(s);
+  }
+
+  void Release(int32_t slot) override {
+    SoundSlot& s = slots[slot];
+    if (s.chunk != nullptr) {
+      Mix_HaltChannel(slot);
+      Mix_FreeChunk(s.chunk);
+      s.chunk = nullptr;
+      std::vector<uint8_t>().swap(s.samples);
+    }
+    AudioStream* stream = nullptr;
+    {
+      std::lock_guard<std::mutex> guard(streamLock);
+      stream = s.stream;
+      s.stream = nullptr;
+      s.playing = false;
+    }
+    CloseAudioStream(stream);
+  }
+
+ private:
+  static void PauseStream(SoundSlot& s) {
+    std::lock_guard<std::mutex> guard(streamLock);
+    s.playing = false;
+  }
+};
+
+SdlMixer theMixer;
+SoundCommands commands;
+bool deviceOpen = false;  // SDL audio and the mixer are open
+
+bool OpenDevice() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  int allowed = SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE;
+  if (Mix_OpenAudioDevice(AUDIO_RATE, AUDIO_S16SYS, 2, AUDIO_BUFFER_FRAMES, nullptr, allowed) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  int rate = 0;
+  Uint16 format = 0;
+  int channels = 0;
+  PcmKind kind = PcmKind::S16;
+  if (Mix_QuerySpec(&rate, &format, &channels) == 0 || !PcmKindOf(format, kind) || channels <= 0) {
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  deviceFormat = PcmFormat{rate, channels, kind};
+  deviceSdlFormat = format;
+  hookScratch.assign(static_cast<size_t>(AUDIO_BUFFER_FRAMES) * PcmFrameBytes(deviceFormat), 0);
+  Mix_AllocateChannels(SOUND_SLOTS);
+  Mix_HookMusic(MixMusic, nullptr);
+  return true;
+}
+
+}  // namespace
+
+bool SoundStartup() {
+  std::lock_guard<std::mutex> guard(commandLock);
+  if (!deviceOpen) deviceOpen = OpenDevice();
+  commands.mixer = deviceOpen ? &theMixer : nullptr;
+  return deviceOpen;
+}
+
+void SoundCommand(const char* command) {
+  std::lock_guard<std::mutex> guard(commandLock);
+  RunSoundCommand(commands, command);
+}
+
+void SoundShutdown() {
+  std::lock_guard<std::mutex> guard(commandLock);
+  ReleaseAllSounds(commands);
+  commands.mixer = nullptr;
+  if (!deviceOpen) return;
+  Mix_HookMusic(nullptr, nullptr);
+  Mix_HaltChannel(-1);
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  deviceOpen = false;
+}
