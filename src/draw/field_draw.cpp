@@ -8,10 +8,10 @@
 
 namespace {
 
-constexpr int32_t CELL = 30;        // cell box side, pixels
-constexpr int32_t PICTURE = 27;     // panel picture side, pixels
-constexpr int32_t FIELD_LEFT = 75;  // x of column 0's box
-constexpr int32_t FIELD_TOP = 60;   // y of row 0's box at rest
+constexpr int32_t CELL = 30;         // cell box side, pixels
+constexpr int32_t PICTURE = 27;      // panel picture side, pixels
+constexpr int32_t FIELD_LEFT = 75;   // x of column 0's box
+constexpr int32_t FIELD_TOP = 60;    // y of row 0's box at rest
 constexpr int32_t FULL_GLOW = 8000;  // glowLevel at which lines and holes are white
 
 constexpr Colour WIDE_LINE{0, 100, 127};    // 3-pixel grid lines
@@ -19,11 +19,11 @@ constexpr Colour NARROW_LINE{0, 196, 255};  // 1-pixel grid lines drawn over the
 constexpr Colour TITLE_BAR{160, 176, 181};
 
 // Tile sheet cells (column, row); panel pictures sit 3 pixels into their cell.
-constexpr int32_t TILE_PANEL = 0;   // column: solid panel, shade row 0/1
-constexpr int32_t TILE_HOLLOW = 1;  // column: the rising row's panel
-constexpr int32_t TILE_DIM = 2;     // column: a marked cell's panel
+constexpr int32_t TILE_PANEL = 0;       // column: solid panel, shade row 0/1
+constexpr int32_t TILE_HOLLOW = 1;      // column: the rising row's panel
+constexpr int32_t TILE_DIM = 2;         // column: a marked cell's panel
 constexpr int32_t TILE_RUBBLE_ROW = 2;  // rubble sits in column 2, rows 2/3
-constexpr int32_t CURSOR_Y = 60;    // the cursor block at (0, 60), 60 x 60
+constexpr int32_t CURSOR_Y = 60;        // the cursor block at (0, 60), 60 x 60
 
 // Sprite sheet column groups, three variants each.
 constexpr int32_t SPRITE_BURST = 12;  // first burst column
@@ -193,8 +193,8 @@ void DrawField(Surface& target, int32_t riseOffset) {
                (f.shadePhase + c + 13) & 1, rows);
     }
   }
-  TransparentBlt(target, FIELD_LEFT + CELL * f.cursorX, CursorTop(o), 2 * CELL, 2 * CELL,
-                 TileSheet, 0, CURSOR_Y);
+  TransparentBlt(target, FIELD_LEFT + CELL * f.cursorX, CursorTop(o), 2 * CELL, 2 * CELL, TileSheet,
+                 0, CURSOR_Y);
 }
 
 void DrawRotationFlash(Surface& target, int32_t riseOffset) {

@@ -5,7 +5,7 @@
 #include "sheet_bmps.h"
 
 namespace {
-constexpr int32_t TILE_W = 90, TILE_H = 120;     // pixels
+constexpr int32_t TILE_W = 90, TILE_H = 120;       // pixels
 constexpr int32_t SPRITE_W = 450, SPRITE_H = 300;  // pixels
 uint32_t tilePixels[TILE_W * TILE_H];
 uint32_t spritePixels[SPRITE_W * SPRITE_H];
@@ -15,8 +15,8 @@ uint32_t Read32(const uint8_t* p) { return Read16(p) | (Read16(p + 2) << 16); }
 
 // Fills one surface from one embedded file; a file that is not the expected size
 // leaves the surface empty (0 x 0), so nothing of it is drawn.
-void LoadSheet(Surface& sheet, const uint8_t* data, int32_t size, uint32_t* pixels,
-               int32_t wantW, int32_t wantH) {
+void LoadSheet(Surface& sheet, const uint8_t* data, int32_t size, uint32_t* pixels, int32_t wantW,
+               int32_t wantH) {
   int32_t w = 0, h = 0;
   bool ok = DecodePaletteBmp(data, size, pixels, wantW * wantH, w, h);
   if (ok && w == wantW && h == wantH)
@@ -53,12 +53,14 @@ bool DecodePaletteBmp(const uint8_t* data, int32_t size, uint32_t* pixels, int32
     return false;
   const uint8_t* palette = data + paletteAt;
   for (int32_t y = 0; y < h; ++y) {
-    const uint8_t* row = data + pixelOffset + stride * static_cast<uint32_t>(topDown ? y : h - 1 - y);
+    const uint8_t* row =
+        data + pixelOffset + stride * static_cast<uint32_t>(topDown ? y : h - 1 - y);
     for (int32_t x = 0; x < w; ++x) {
       uint32_t index = row[x];
       if (index >= colours) return false;
       const uint8_t* e = palette + 4 * index;  // blue, green, red, unused
-      pixels[y * w + x] = (static_cast<uint32_t>(e[2]) << 16) | (static_cast<uint32_t>(e[1]) << 8) | e[0];
+      pixels[y * w + x] =
+          (static_cast<uint32_t>(e[2]) << 16) | (static_cast<uint32_t>(e[1]) << 8) | e[0];
     }
   }
   width = w;

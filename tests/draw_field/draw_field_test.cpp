@@ -7,6 +7,7 @@
 
 #include "draw/field_draw.h"
 #include "draw_field/draw_support.h"
+#include "flow/frame_loop.h"
 #include "platform/ports.h"
 
 using namespace drawtest;
@@ -214,8 +215,7 @@ TEST_F(DrawTest, PanelInAHoleStandsOnTheSquareUnlifted) {
   EXPECT_TRUE(TileAt(77 + 90, 62 + 180, 0, 1));
 }
 
-class HoleSquare : public DrawTest,
-                   public testing::WithParamInterface<std::array<int32_t, 2>> {};
+class HoleSquare : public DrawTest, public testing::WithParamInterface<std::array<int32_t, 2>> {};
 
 TEST_P(HoleSquare, GreyFromGlowLevel) {
   Game.glowLevel = GetParam()[0];
@@ -253,8 +253,8 @@ TEST_F(DrawTest, CursorLetsThePanelsShowThrough) {
   TheField.cursorY = 0;
   SetCell(TheField.panels, 0, 0, 1);
   DrawField(BackBuffer, 0);
-  EXPECT_EQ(At(77, 62), Rgb(51, 204, 255));   // (2, 2) of the block: coloured
-  EXPECT_EQ(At(78, 62), Rgb(95, 95, 95));     // (3, 2): black, the panel corner shows
+  EXPECT_EQ(At(77, 62), Rgb(51, 204, 255));             // (2, 2) of the block: coloured
+  EXPECT_EQ(At(78, 62), Rgb(95, 95, 95));               // (3, 2): black, the panel corner shows
   EXPECT_EQ(At(77 + 14, 62 + 13), Rgb(150, 150, 150));  // (16, 15): the disc
 }
 
@@ -414,6 +414,7 @@ struct RubbleCase {
   int32_t resultsCounter;
   int32_t rubbleRows;  // bottom rows turned to rubble
   bool overflowRubble;
+  int32_t alpha;  // blend of the fading picture
 };
 
 class ResultsRubble : public DrawTest, public testing::WithParamInterface<RubbleCase> {};
@@ -423,29 +424,32 @@ TEST_P(ResultsRubble, GreysFromTheBottomRowUp) {
   for (int32_t r = 0; r < FIELD_ROWS; ++r) SetCell(TheField.panels, c, r, 1);
   TheField.overflow[c] = 1;
   TheField.shadePhase = 1;
-  TheField.incoming[c] = 1;  // never drawn here
+  TheField.incoming[c] = 1;                  // never drawn here
   SetCell(TheField.marks, c, 4, MARK_RING);  // nor the marks
-  int32_t greyRows = GetParam().resultsCounter / 5;
-  DrawResultsField(BackBuffer, greyRows, -1);
+  int32_t n = GetParam().resultsCounter;
+  int32_t alpha = GetParam().alpha;
+  DrawResultsField(BackBuffer, ResultsGreyRows(n), ResultsBrightness(n));
   for (int32_t r = 0; r < FIELD_ROWS; ++r) {
     int32_t p = (1 + c + r) & 1;
     bool rubble = r >= FIELD_ROWS - GetParam().rubbleRows;
     int32_t column = rubble ? 2 : (r == 12 ? 1 : 0);
     int32_t row = rubble ? 2 + p : p;
-    EXPECT_TRUE(BlendedTileAt(77 + 30 * c, 62 + 30 * r, column, row, 254)) << "row " << r;
+    EXPECT_TRUE(BlendedTileAt(77 + 30 * c, 62 + 30 * r, column, row, alpha)) << "row " << r;
   }
   int32_t p = (1 + c + 1) & 1;
   EXPECT_TRUE(BlendedTileAt(77 + 30 * c, 32, GetParam().overflowRubble ? 2 : 0,
-                            GetParam().overflowRubble ? 2 + p : p, 254));
+                            GetParam().overflowRubble ? 2 + p : p, alpha));
   EXPECT_TRUE(FilledWith(0, 452, 360, 28, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Counters, ResultsRubble,
-                         testing::Values(RubbleCase{1, 0, false}, RubbleCase{4, 0, false},
-                                         RubbleCase{5, 1, false}, RubbleCase{10, 2, false},
-                                         RubbleCase{64, 12, false}, RubbleCase{65, 13, false},
-                                         RubbleCase{69, 13, false}, RubbleCase{70, 13, true},
-                                         RubbleCase{124, 13, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Counters, ResultsRubble,
+    testing::Values(RubbleCase{1, 0, false, 254}, RubbleCase{4, 0, false, 254},
+                    RubbleCase{5, 1, false, 254}, RubbleCase{10, 2, false, 254},
+                    RubbleCase{64, 12, false, 254}, RubbleCase{65, 13, false, 254},
+                    RubbleCase{69, 13, false, 254}, RubbleCase{70, 13, true, 254},
+                    RubbleCase{96, 13, true, 191},  // brightness -64
+                    RubbleCase{121, 13, true, 127}, RubbleCase{124, 13, true, 127}));
 
 TEST_F(DrawTest, ResultsBlendAlphaFollowsBrightness) {
   SetCell(TheField.panels, 0, 0, 1);
@@ -482,14 +486,14 @@ TEST_P(TitleHighlight, BarGlidesFromTheOldRow) {
   EXPECT_TRUE(FilledWith(0, y + 26, 360, 1, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, TitleHighlight,
-    testing::Values(TitleCase{3, 0, 36, 132},    // still on the old row
-                    TitleCase{3, 5, 36, 152},    // 168 - 100 x 36 / 225
-                    TitleCase{3, 14, 36, 168},   // 168 - 36 / 225 truncates to 0
-                    TitleCase{3, 15, 36, 168}, TitleCase{3, 40, 36, 168},
-                    TitleCase{3, 5, -36, 184},   // moving up: 168 + 16
-                    TitleCase{0, 0, -288, 348},  // Down wrapped from ULTIMATE
-                    TitleCase{0, 10, -288, 92}, TitleCase{8, 16, 288, 348}));
+INSTANTIATE_TEST_SUITE_P(Frames, TitleHighlight,
+                         testing::Values(TitleCase{3, 0, 36, 132},  // still on the old row
+                                         TitleCase{3, 5, 36, 152},  // 168 - 100 x 36 / 225
+                                         TitleCase{3, 14, 36,
+                                                   168},  // 168 - 36 / 225 truncates to 0
+                                         TitleCase{3, 15, 36, 168}, TitleCase{3, 40, 36, 168},
+                                         TitleCase{3, 5, -36, 184},   // moving up: 168 + 16
+                                         TitleCase{0, 0, -288, 348},  // Down wrapped from ULTIMATE
+                                         TitleCase{0, 10, -288, 92}, TitleCase{8, 16, 288, 348}));
 
 }  // namespace

@@ -14,6 +14,7 @@ namespace {
 
 // The sample field: '#' panel, 'o' ring panel, '*' enclosed panel, '.' hole, ' ' empty.
 const char* const SAMPLE[13] = {
+    // clang-format off
     "       ",
     "       ",
     "#      ",
@@ -27,6 +28,7 @@ const char* const SAMPLE[13] = {
     "#oooo##",
     "## ####",
     "# ## ##",
+    // clang-format on
 };
 
 bool Ring(int32_t c, int32_t r) {

@@ -147,9 +147,9 @@ TEST_F(Sheets, HollowPanelsAreARimWithCornerBrackets) {
   for (int32_t row = 0; row < 2; ++row) {
     uint32_t rim = row == 0 ? G150 : G95, bracket = row == 0 ? G95 : G150;
     auto at = [&](int32_t x, int32_t y) { return Px(TileSheet, 33 + x, 30 * row + 3 + y); };
-    EXPECT_EQ(at(10, 0), rim);   // top of the rim: the first disc pixel of row 0
-    EXPECT_EQ(at(0, 13), rim);   // left of the rim
-    EXPECT_EQ(at(13, 13), 0u);   // hollow inside
+    EXPECT_EQ(at(10, 0), rim);  // top of the rim: the first disc pixel of row 0
+    EXPECT_EQ(at(0, 13), rim);  // left of the rim
+    EXPECT_EQ(at(13, 13), 0u);  // hollow inside
     EXPECT_EQ(at(0, 0), bracket);
     EXPECT_EQ(at(26, 26), bracket);
     std::set<uint32_t> colours;
@@ -193,10 +193,10 @@ TEST_F(Sheets, StrokesMeetTheirNeighboursAtTheEdgeMidpointsAndTheCentre) {
   for (int32_t row = 0; row < 10; ++row)
     for (int32_t v = 0; v < 3; ++v) {
       SCOPED_TRACE("glow row " + std::to_string(row) + " variant " + std::to_string(v));
-      EXPECT_NE(Sprite(0 + v, row, 0, 15), 0u);    // west edge
-      EXPECT_NE(Sprite(3 + v, row, 15, 0), 0u);    // north edge
-      EXPECT_NE(Sprite(6 + v, row, 29, 15), 0u);   // east edge
-      EXPECT_NE(Sprite(9 + v, row, 15, 29), 0u);   // south edge
+      EXPECT_NE(Sprite(0 + v, row, 0, 15), 0u);   // west edge
+      EXPECT_NE(Sprite(3 + v, row, 15, 0), 0u);   // north edge
+      EXPECT_NE(Sprite(6 + v, row, 29, 15), 0u);  // east edge
+      EXPECT_NE(Sprite(9 + v, row, 15, 29), 0u);  // south edge
       for (int32_t g = 0; g < 4; ++g) EXPECT_NE(Sprite(3 * g + v, row, 15, 15), 0u);
       // Nothing else touches the edges, so the outline never breaks or doubles there.
       for (int32_t i = 0; i < 30; ++i) {

@@ -74,8 +74,8 @@ void DrawSolidPanel(Image& img, int32_t column, int32_t row, Rgb disc, Rgb corne
 void DrawHollowPanel(Image& img, int32_t column, int32_t row, Rgb rim, Rgb bracket) {
   for (int32_t y = 0; y < SQUARE; ++y)
     for (int32_t x = 0; x < SQUARE; ++x) {
-      bool edge = InDisc(x, y) && (!InDisc(x - 1, y) || !InDisc(x + 1, y) ||
-                                   !InDisc(x, y - 1) || !InDisc(x, y + 1));
+      bool edge = InDisc(x, y) && (!InDisc(x - 1, y) || !InDisc(x + 1, y) || !InDisc(x, y - 1) ||
+                                   !InDisc(x, y + 1));
       if (edge) img.Set(PictureX(column) + x, PictureY(row) + y, rim);
     }
   constexpr int32_t ARM = 5;  // bracket arm, pixels
@@ -139,15 +139,10 @@ struct GlowStyle {
 
 constexpr GlowStyle STYLES[GLOW_ROWS] = {
     {{204, 255, 255}, 2, 0, 0, 0},  // faint: thin pale cyan
-    {{153, 255, 255}, 2, 0, 0, 0},
-    {{51, 255, 255}, 3, 0, 0, 0},
-    {{51, 255, 255}, 3, 1, 0, 1},
+    {{153, 255, 255}, 2, 0, 0, 0}, {{51, 255, 255}, 3, 0, 0, 0},  {{51, 255, 255}, 3, 1, 0, 1},
     {{153, 255, 255}, 5, 2, 0, 1},  // wide, dithered with white from here on
-    {{51, 255, 255}, 5, 2, 1, 1},
-    {{51, 204, 255}, 5, 2, 1, 2},
-    {{166, 202, 240}, 5, 2, 1, 2},
-    {{221, 221, 221}, 5, 2, 1, 2},
-    {{255, 255, 255}, 5, 2, 2, 3},  // white-hot
+    {{51, 255, 255}, 5, 2, 1, 1},  {{51, 204, 255}, 5, 2, 1, 2},  {{166, 202, 240}, 5, 2, 1, 2},
+    {{221, 221, 221}, 5, 2, 1, 2}, {{255, 255, 255}, 5, 2, 2, 3},  // white-hot
 };
 
 // Pixels of a stroke's path, in one cell's coordinates.
@@ -163,8 +158,14 @@ void AddLine(Path& path, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     path.emplace_back(x0, y0);
     if (x0 == x1 && y0 == y1) break;
     int32_t e2 = 2 * err;
-    if (e2 >= dy) { err += dy; x0 += sx; }
-    if (e2 <= dx) { err += dx; y0 += sy; }
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
   }
 }
 
@@ -262,13 +263,14 @@ void DrawStroke(Image& img, int32_t group, int32_t variant, int32_t row) {
 }
 
 // Directions of 16 compass points, x and y times 1000.
-constexpr int32_t DIR16[16][2] = {{1000, 0},   {924, 383},   {707, 707},   {383, 924},
-                                  {0, 1000},   {-383, 924},  {-707, 707},  {-924, 383},
-                                  {-1000, 0},  {-924, -383}, {-707, -707}, {-383, -924},
-                                  {0, -1000},  {383, -924},  {707, -707},  {924, -383}};
+constexpr int32_t DIR16[16][2] = {{1000, 0},  {924, 383},   {707, 707},   {383, 924},
+                                  {0, 1000},  {-383, 924},  {-707, 707},  {-924, 383},
+                                  {-1000, 0}, {-924, -383}, {-707, -707}, {-383, -924},
+                                  {0, -1000}, {383, -924},  {707, -707},  {924, -383}};
 int32_t Round1000(int32_t v) { return v >= 0 ? (v + 500) / 1000 : -((-v + 500) / 1000); }
 std::pair<int32_t, int32_t> Polar(int32_t dir, int32_t radius) {
-  return {CENTRE + Round1000(DIR16[dir & 15][0] * radius), CENTRE + Round1000(DIR16[dir & 15][1] * radius)};
+  return {CENTRE + Round1000(DIR16[dir & 15][0] * radius),
+          CENTRE + Round1000(DIR16[dir & 15][1] * radius)};
 }
 
 // The inner ring of the three burst variants in the hottest rows 7, 8 and 9.
@@ -315,7 +317,8 @@ void DrawBurst(Image& img, int32_t variant, int32_t row) {
   }
   // The ring, about 13 pixels across, its radius flickering by a pixel.
   std::vector<std::pair<int32_t, int32_t>> pts;
-  for (int32_t d = 0; d < 16; d += 2) pts.push_back(Polar(d, 6 + (Below(3) == 0 ? Between(-1, 0) : 0)));
+  for (int32_t d = 0; d < 16; d += 2)
+    pts.push_back(Polar(d, 6 + (Below(3) == 0 ? Between(-1, 0) : 0)));
   pts.push_back(pts.front());
   Path ring;
   AddPolyline(ring, pts);
