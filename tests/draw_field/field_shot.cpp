@@ -1,5 +1,5 @@
 // Renders sample play screens (grid, rings with holes and bursts, a half turn under
-// way) into PPM files, to look at the field's drawing with one's own eyes.
+// way) and a results screen into PPM files, to look at the field's drawing with one's own eyes.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -95,5 +95,9 @@ int main(int argc, char** argv) {
     DrawField(BackBuffer, o);
     if (!WritePpm(std::string(argv[1]) + "/play_" + std::to_string(glow) + ".ppm")) return 1;
   }
-  return 0;
+  // The results screen half way: seven rows of rubble, the picture fading.
+  FillRect(BackBuffer, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, Colour{0, 0, 0});
+  DrawGridLines(BackBuffer, 0, -40);
+  DrawResultsField(BackBuffer, 7, -40);
+  return WritePpm(std::string(argv[1]) + "/results.ppm") ? 0 : 1;
 }
