@@ -155,7 +155,7 @@ Samples WarningBeep() {  // 06: two short square beeps, done well inside half a 
     double env = on ? EndFade(local, 0.07, 0.005) * std::min(1.0, local / 0.003) : 0.0;
     s[i] = static_cast<float>(env * soft.Run(Square(tone.Step(880.0), 0.5), 3000.0));
   }
-  Normalise(s, 0.45);
+  Normalise(s, 0.3);  // a square wave is loud for its peak
   return s;
 }
 
@@ -229,7 +229,7 @@ std::vector<float> RenderEffect(int32_t index) {
     case 0: return CursorTick();
     case 1: return RotationSwish();
     case 2: return RiseBloop();
-    case 3: { Samples s = Explosion(0.45, 0.45, 1, 30); Normalise(s, 0.6); return s; }
+    case 3: { Samples s = Explosion(0.45, 0.45, 1, 30); Normalise(s, 0.7); return s; }
     case 4: { Samples s = Explosion(0.8, 0.75, 2, 31); Normalise(s, 0.75); return s; }
     case 5: { Samples s = Explosion(1.5, 1.2, 3, 32); Normalise(s, 0.92); return s; }
     case 6: return ChainBlast();

@@ -363,15 +363,18 @@ void AddEcho(Band& band, int64_t delayLeft, int64_t delayRight, double feedback,
   }
 }
 
-std::vector<float> Interleave(const Band& band, double peak) {
+// The master: a soft saturation (drive 0 leaves the mix as it is) and the final level.
+std::vector<float> Interleave(const Band& band, double drive, double peak) {
   float top = 0.0f;
   for (int64_t i = 0; i < band.frames; ++i)
     top = std::max(top, std::max(std::fabs(band.left[i]), std::fabs(band.right[i])));
-  float gain = top > 0.0f ? static_cast<float>(peak / top) : 0.0f;
+  double gain = top > 0.0f ? 1.0 / top : 0.0;
+  double shape = drive > 0.0 ? std::tanh(drive) : 1.0;
   std::vector<float> out(static_cast<size_t>(band.frames) * 2);
-  for (int64_t i = 0; i < band.frames; ++i) {
-    out[2 * i] = band.left[i] * gain;
-    out[2 * i + 1] = band.right[i] * gain;
+  for (int64_t i = 0; i < 2 * band.frames; ++i) {
+    double x = (i % 2 == 0 ? band.left[i / 2] : band.right[i / 2]) * gain;
+    double y = drive > 0.0 ? std::tanh(drive * x) / shape : x;
+    out[static_cast<size_t>(i)] = static_cast<float>(peak * y);
   }
   return out;
 }
@@ -450,7 +453,7 @@ std::vector<float> RenderCalm() {
     if (bar % 16 == 0) PlayDrum(band, Drum::Crash, at, 0.16, seed++);
   }
   AddEcho(band, 3 * step, 4 * step, 0.35, 0.45);
-  return Interleave(band, 0.6);
+  return Interleave(band, 1.0, 0.5);
 }
 
 std::vector<float> RenderDriving() {
@@ -500,7 +503,7 @@ std::vector<float> RenderDriving() {
     if (bar == 0 || bar == 16 || bar == 32 || bar == 40) PlayDrum(band, Drum::Crash, at, 0.2, seed++);
   }
   AddEcho(band, 3 * step, 3 * step, 0.3, 0.35);
-  return Interleave(band, 0.6);
+  return Interleave(band, 2.2, 0.52);
 }
 
 }  // namespace

@@ -1,0 +1,202 @@
+// Whole runs of the sound layer through SDL's disk audio driver: the fourteen open commands
+// from a working folder, then plays and stops, with the device output read back from the
+// file the driver writes. Without a data folder everything stays silent and says nothing.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/sound/sound.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int64_t RATE = 44100;           // frames per second asked of the device
+constexpr int64_t BYTES_PER_FRAME = 4;    // 16-bit stereo, as asked of the device
+constexpr int64_t DEVICE_BUFFER = 1024;   // frames per device buffer
+
+const char* const OPENS[14] = {
+    "open data/00.wav type waveaudio alias cm",     "open data/01.wav type waveaudio alias pm",
+    "open data/02.wav type waveaudio alias ups",    "open data/03.wav type waveaudio alias bmb1",
+    "open data/03_2.wav type waveaudio alias bmb2", "open data/03_3.wav type waveaudio alias bmb3",
+    "open data/04.wav type waveaudio alias chainbmb", "open data/05.wav type waveaudio alias vanish",
+    "open data/06.wav type waveaudio alias wrn",    "open data/07.wav type waveaudio alias gov",
+    "open data/08.wav type waveaudio alias ppp",    "open data/09.wav type waveaudio alias clear",
+    "open data/bgm1.wma alias bgm1",                "open data/bgm2.wma alias bgm2"};
+const char* const CLOSES[14] = {"close cm",  "close pm",       "close ups",    "close bmb1", "close bmb2",
+                                "close bmb3", "close chainbmb", "close vanish", "close wrn",  "close gov",
+                                "close ppp", "close clear",    "close bgm1",   "close bgm2"};
+
+// Sends stdout and stderr to a file while it lives, so a test can see that nothing was said.
+class Captured {
+ public:
+  explicit Captured(const fs::path& file) : path_(file) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    savedOut_ = dup(1);
+    savedErr_ = dup(2);
+    int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    close(fd);
+  }
+  ~Captured() { Restore(); }
+  std::string Restore() {
+    if (savedOut_ >= 0) {
+      std::fflush(stdout);
+      std::fflush(stderr);
+      dup2(savedOut_, 1);
+      dup2(savedErr_, 2);
+      close(savedOut_);
+      close(savedErr_);
+      savedOut_ = savedErr_ = -1;
+    }
+    std::ifstream in(path_);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+ private:
+  fs::path path_;
+  int savedOut_ = -1;
+  int savedErr_ = -1;
+};
+
+class DiskAudioTest : public ::testing::Test {
+ protected:
+  fs::path dir;
+  fs::path output;
+  fs::path home;
+
+  void SetUp() override {
+    const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir = fs::temp_directory_path() / ("tirvan-sound-" + std::to_string(getpid()) + "-" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    output = dir / "device.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    home = fs::current_path();
+    fs::current_path(dir);  // the game opens its sounds relative to the working folder
+  }
+  void TearDown() override {
+    SoundShutdown();
+    fs::current_path(home);
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+  void LinkData() { fs::create_directory_symlink(TIRVAN_SOUND_DATA, dir / "data"); }
+  static void Send(const char* const* commands, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) SoundCommand(commands[i]);
+  }
+  int64_t WrittenFrames() const {
+    std::error_code error;
+    uintmax_t size = fs::file_size(output, error);
+    return error ? 0 : static_cast<int64_t>(size) / BYTES_PER_FRAME;
+  }
+  // Waits until the device has written at least frames frames (the driver runs in real time).
+  int64_t WaitForFrames(int64_t frames) const {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (WrittenFrames() < frames && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return WrittenFrames();
+  }
+  std::vector<int16_t> Output() const {
+    std::ifstream in(output, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+  }
+  // Frames in [from, to) with any sample away from zero.
+  static int64_t LoudFrames(const std::vector<int16_t>& s, int64_t from, int64_t to, int32_t threshold = 64) {
+    int64_t count = 0;
+    to = std::min<int64_t>(to, static_cast<int64_t>(s.size() / 2));
+    for (int64_t f = from; f < to; ++f)
+      if (std::abs(s[2 * f]) > threshold || std::abs(s[2 * f + 1]) > threshold) ++count;
+    return count;
+  }
+};
+
+TEST_F(DiskAudioTest, TheMenuTickSoundsOnceAndShortly) {
+  LinkData();
+  Captured said(dir / "said.txt");
+  ASSERT_TRUE(SoundStartup());
+  Send(OPENS, 14);
+  int64_t before = WaitForFrames(RATE / 10);
+  SoundCommand("play ppp from 0");
+  int64_t end = WaitForFrames(before + RATE / 2);
+  Send(CLOSES, 14);
+  SoundShutdown();
+  std::string text = said.Restore();
+  std::vector<int16_t> out = Output();
+  EXPECT_EQ(LoudFrames(out, 0, before - DEVICE_BUFFER), 0) << "sound before the play";
+  int64_t tick = LoudFrames(out, before - DEVICE_BUFFER, end);
+  EXPECT_GT(tick, 100) << "the tick is missing";
+  EXPECT_LT(tick, RATE / 50) << "the tick outlasts a frame";
+  EXPECT_EQ(text.find("data/"), std::string::npos) << text;
+}
+
+TEST_F(DiskAudioTest, MusicPlaysOnUntilStoppedThenFallsSilent) {
+  LinkData();
+  ASSERT_TRUE(SoundStartup());
+  Send(OPENS, 14);
+  int64_t start = WrittenFrames();
+  SoundCommand("play bgm1 from 0 repeat");
+  int64_t playing = WaitForFrames(start + RATE);
+  SoundCommand("play ppp from 0");  // an effect mixes in over the music
+  SoundCommand("stop bgm1");
+  SoundCommand("stop bgm2");        // stopping a silent track does nothing
+  int64_t stopped = WrittenFrames();
+  int64_t end = WaitForFrames(stopped + RATE / 2);
+  Send(CLOSES, 14);
+  SoundShutdown();
+  std::vector<int16_t> out = Output();
+  // Music for most of the second it played (a bar may start quietly), silence soon after the stop.
+  EXPECT_GT(LoudFrames(out, start + 2 * DEVICE_BUFFER, playing), RATE / 2);
+  EXPECT_EQ(LoudFrames(out, stopped + 3 * DEVICE_BUFFER, end), 0) << "music after the stop";
+}
+
+TEST_F(DiskAudioTest, WithoutADataFolderEverythingIsSilentAndSaysNothing) {
+  Captured said(dir / "said.txt");
+  ASSERT_TRUE(SoundStartup());
+  Send(OPENS, 14);
+  const char* plays[] = {"play ppp from 0", "play bgm1 from 0 repeat", "play gov from 0", "stop bgm1",
+                         "play bgm2 from 0 repeat", "play nope from 0"};
+  Send(plays, 6);
+  int64_t end = WaitForFrames(WrittenFrames() + RATE / 2);
+  Send(CLOSES, 14);
+  SoundShutdown();
+  std::string text = said.Restore();
+  EXPECT_EQ(LoudFrames(Output(), 0, end, 0), 0);
+  // The disk driver announces itself; nothing else may be printed.
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("disk i/o audio driver") == std::string::npos && line.find(output.string()) == std::string::npos)
+      ADD_FAILURE() << "printed: " << line;
+}
+
+TEST_F(DiskAudioTest, CommandsAfterShutdownDoNothing) {
+  LinkData();
+  ASSERT_TRUE(SoundStartup());
+  Send(OPENS, 14);
+  SoundShutdown();
+  int64_t written = WrittenFrames();
+  Send(OPENS, 14);
+  SoundCommand("play ppp from 0");
+  SoundCommand("play bgm1 from 0 repeat");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(WrittenFrames(), written) << "the device ran on after shutdown";
+  EXPECT_EQ(LoudFrames(Output(), 0, written, 0), 0);
+}
+
+}  // namespace
