@@ -1,0 +1,214 @@
+# A new player's first game through the real window: the title with two open modes,
+# ENDLESS started with 'Z', the cursor moved and panels turned, rises forced with 'X'
+# until "WARNING!!" shows and the game is lost, the results in three 'Z' steps with the
+# rank letter, back to the title; closing the window writes a 40-byte save.dat whose
+# ENDLESS record is the SCORE shown, and the next start shows it on the title.
+import sys
+import time
+
+from gamewin import (Game, Label, TextProbe, check, fail, need_tools, parse_save, read_cursor,
+                     read_digits, read_field, rise_offset, shows, shows_exactly,
+                     title_selection)
+
+NAMES = ["ENDLESS", "3MIN ATTACK", "100LINE ATTACK", "PANEL ATTACK", "SPEED ATTACK",
+         "BRAIN ATTACK", "BIGRING", "FULL", "ULTIMATE"]
+ENDLESS_RANKS = [(300000, "S"), (80000, "A"), (30000, "B"), (10000, "C")]  # strictly above
+
+
+def title_row(i, text, selected):
+    colour = (175, 151, 159) if selected else (48, 24, 32)
+    return Label(24, 2, 0, 0, ((30 - len(text)) * 12) // 2, 60 + 36 * i, True, colour, text)
+
+
+def warning_label():
+    return Label(16, 3, 1, 1, 0, 75, False, (208, 0, 0), "WARNING!!")
+
+
+def results_row(i, label, value, colour):
+    left = Label(16, 2, 0, 0, (180 - len(label) * 8) // 2, 60 + 40 * i, False, colour, label)
+    right = Label(16, 2, 0, 0, 180 + (180 - len(value) * 8) // 2, 60 + 40 * i, False, colour,
+                  value)
+    return left, right
+
+
+def rank_letter(score):
+    for threshold, letter in ENDLESS_RANKS:
+        if score > threshold:
+            return letter
+    return "D"
+
+
+def occupied(cell):
+    return cell in "PR"
+
+
+def main():
+    need_tools()
+    binary, data, probe_path = sys.argv[1:4]
+    probe = TextProbe(probe_path)
+    with Game(binary, data).start() as g:
+        # The title: ENDLESS and 3MIN ATTACK by name, the other seven locked.
+        s = g.shot()
+        check(title_selection(s) == 0, "the title opens with ENDLESS selected", s, "title")
+        for i in range(9):
+            text = NAMES[i] if i < 2 else "?????"
+            check(shows_exactly(probe, s, title_row(i, text, i == 0)),
+                  f"title row {i} reads {text!r}", s, "title")
+
+        # 'Z' on a locked mode starts nothing.
+        g.key("Down")
+        g.key("Down")
+        g.key("z")
+        time.sleep(0.2)
+        s = g.shot()
+        check(title_selection(s) == 2, "'Z' on the locked 100LINE ATTACK stays on the title", s,
+              "title")
+        g.key("Up")
+        g.key("Up")
+        g.key("z")
+        time.sleep(0.6)
+        s = g.shot()
+        check(title_selection(s) is None and rise_offset(s) is not None,
+              "'Z' on ENDLESS starts a game", s, "play")
+        check(shows_exactly(probe, s, Label(14, 2, 0, 0, 0, 466, True, (160, 144, 144),
+                                            "ENDLESS")), "the play screen names ENDLESS", s)
+
+        # The cursor moves with the arrows.
+        o = rise_offset(s)
+        start = read_cursor(s, o)
+        check(start is not None, f"the cursor is drawn at {start}", s, "play")
+        g.key("Left")
+        g.key("Down")
+        s = g.shot()
+        moved = read_cursor(s, rise_offset(s))
+        check(moved == (start[0] - 1, start[1] + 1),
+              f"Left and Down move the cursor from {start} to {moved}", s, "play")
+
+        # A few forced rises give panels to turn; then turn a group whose diagonals differ.
+        for _ in range(4):
+            g.key("x", gap=0.45)
+        time.sleep(0.5)
+        s = g.shot()
+        rows, o = read_field(s)
+        cursor = read_cursor(s, o)
+        target = None
+        for cy in (9, 10):
+            for cx in range(6):
+                a, b = rows[cy][cx:cx + 2], rows[cy + 1][cx:cx + 2]
+                if "?" in a + b:
+                    continue
+                if occupied(a[0]) != occupied(b[1]) or occupied(a[1]) != occupied(b[0]):
+                    target = (cx, cy)
+                    break
+            if target:
+                break
+        check(target is not None, "the risen rows give a group to turn", s, "play")
+        for _ in range(abs(target[0] - cursor[0])):
+            g.key("Right" if target[0] > cursor[0] else "Left")
+        for _ in range(abs(target[1] - cursor[1])):
+            g.key("Down" if target[1] > cursor[1] else "Up")
+        s = g.shot()
+        rows, o = read_field(s)
+        check(read_cursor(s, o) == target, f"the cursor reaches {target}", s, "play")
+        cx, cy = target
+        before = [rows[cy][cx], rows[cy][cx + 1], rows[cy + 1][cx], rows[cy + 1][cx + 1]]
+        g.key("z")
+        time.sleep(0.3)  # the five-frame slide is over
+        s = g.shot()
+        rows, o = read_field(s)
+        after = [rows[cy][cx], rows[cy][cx + 1], rows[cy + 1][cx], rows[cy + 1][cx + 1]]
+        check("?" not in "".join(before + after), f"the turned cells read {before}, {after}", s,
+              "turn")
+        check([occupied(c) for c in after] == [occupied(before[i]) for i in (3, 2, 1, 0)],
+              f"'Z' exchanges the diagonals under the cursor: {before} -> {after}", s, "turn")
+
+        # Forced rises until the warning shows, then until the game is lost.
+        warned = lost = False
+        last_play = None
+        for _ in range(300):
+            g.key("x", hold=0.05, gap=0.08)
+            s = g.shot()
+            if read_cursor(s, rise_offset(s) or 0) is None:
+                lost = True
+                break
+            last_play = s
+            if not warned and s.count(0, 75, 45, 91, lambda p: p == (208, 0, 0)) > 20:
+                check(shows(probe, s, warning_label(), channel=0, threshold=150),
+                      "\"WARNING!!\" shows in red left of the upper rows", s, "warning")
+                warned = True
+        check(warned, "the warning showed before the end", last_play, "warning")
+        check(lost, "forced rises end the game", s, "lost")
+
+        # The SCORE as it stood (read digit by digit against the text layer's glyphs).
+        score_label = Label(32, 2, 0, 1, 132, 14, True, (96, 160, 240), "000000")
+        text, worst = read_digits(probe, last_play, score_label, 6, channel=2)
+        check(worst < 0.15 and shows(probe, last_play, score_label.with_text(text), channel=2),
+              f"the SCORE reads {text}", last_play, "score")
+        score = int(text)
+
+        # The results: nothing until the automatic part is over, then three 'Z' steps.
+        game_over = Label(40, 2, 0, 0, 90, 10, False, (238, 238, 238), "GAME OVER")
+        mode_row = results_row(0, "GAMEMODE", "ENDLESS", (128, 175, 255))
+        score_row = results_row(1, "SCORE", "%06d" % score, (255, 175, 128))
+        letter = rank_letter(score)
+        rank = Label(40, 2, 0, 0, 170, 430, False, (255, 255, 255), letter)
+        deadline = time.time() + 8
+        while time.time() < deadline:
+            s = g.shot()
+            if shows(probe, s, game_over, threshold=200):
+                break
+            time.sleep(0.1)
+        check(shows(probe, s, game_over, threshold=200), "\"GAME OVER\" shows", s, "results")
+        check(not shows(probe, s, mode_row[0], channel=2, threshold=160),
+              "the table waits for the first 'Z'", s, "results")
+        g.key("z")
+        time.sleep(0.15)
+        s = g.shot()
+        for part in mode_row + score_row[:1]:
+            check(shows(probe, s, part, channel=2 if part is not score_row[0] else 0,
+                        threshold=160), f"results row reads {part.text!r}", s, "results")
+        check(shows(probe, s, score_row[1], channel=0, threshold=160),
+              f"the results SCORE reads {score_row[1].text}", s, "results")
+        check(not shows(probe, s, rank, threshold=200), "the rank waits for the second 'Z'", s,
+              "results")
+        g.key("z")
+        time.sleep(0.15)
+        s = g.shot()
+        check(shows(probe, s, rank, threshold=200), f"the rank letter {letter} shows", s,
+              "results")
+        others = [l for l in "DCBAS" if l != letter]
+        check(not any(shows(probe, s, rank.with_text(l), threshold=200) for l in others),
+              "no other rank letter matches", s, "results")
+        g.key("z")
+        time.sleep(0.3)
+        s = g.shot()
+        check(title_selection(s) == 0, "the third 'Z' returns to the title", s, "title")
+
+        # Closing the window writes the record.
+        g.close_window()
+        rc = g.wait(10)
+        check(rc == 0, f"closing the window ends the game cleanly (exit {rc})")
+        data = g.save()
+        check(data is not None and len(data) == 40, "save.dat is written, 40 bytes")
+        words, valid = parse_save(data)
+        check(valid, "its checksum agrees")
+        check(words[0] & 0xFFFFFF == score and all(w == 0 for w in words[1:]),
+              f"the ENDLESS record is the SCORE shown ({words[0] & 0xFFFFFF} = {score})")
+        g.xvfb.kill()
+        g.xvfb.wait()
+
+        # The next start reads it back: the title's record line shows it.
+        g.start()
+        s = g.shot()
+        line = "Record : %06d----" % score
+        record = Label(14, 2, 0, 0, 330 - (len(line) * 14) // 2, 456, False, (176, 255, 160), line)
+        check(shows(probe, s, record, channel=0, threshold=120),
+              f"the next start's title shows {line!r}", s, "title")
+        g.terminate()
+        check(g.wait(10) == 0, "SIGTERM ends the game cleanly")
+        check(g.save() == data, "and saves the same 40 bytes again")
+    print("PASS")
+
+
+if __name__ == "__main__":
+    main()
