@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/sound/sound.h"
+#include "platform/sound/sound_decode.h"
 
 namespace fs = std::filesystem;
 
@@ -164,6 +165,37 @@ TEST_F(DiskAudioTest, MusicPlaysOnUntilStoppedThenFallsSilent) {
   // Music for most of the second it played (a bar may start quietly), silence soon after the stop.
   EXPECT_GT(LoudFrames(out, start + 2 * DEVICE_BUFFER, playing), RATE / 2);
   EXPECT_EQ(LoudFrames(out, stopped + 3 * DEVICE_BUFFER, end), 0) << "music after the stop";
+}
+
+// True when the track's first frames come out at frame at or one device buffer later (a
+// buffer may have been mixed but not yet written when the play was sent).
+bool StartsNear(const std::vector<int16_t>& out, const std::vector<int16_t>& opening, int64_t at) {
+  for (int64_t shift = 0; shift <= DEVICE_BUFFER; shift += DEVICE_BUFFER) {
+    size_t from = static_cast<size_t>(2 * (at + shift));
+    if (from + opening.size() <= out.size() && std::equal(opening.begin(), opening.end(), out.begin() + from))
+      return true;
+  }
+  return false;
+}
+
+TEST_F(DiskAudioTest, EveryPlayOfTheMusicStartsItFromTheBeginning) {
+  LinkData();
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(DecodeWholeFile("data/bgm1.wma", PcmFormat{44100, 2, PcmKind::S16}, 4096, bytes));
+  std::vector<int16_t> opening(bytes.size() / 2);
+  std::memcpy(opening.data(), bytes.data(), bytes.size());
+  ASSERT_TRUE(SoundStartup());
+  Send(OPENS, 14);
+  int64_t first = WaitForFrames(RATE / 10);
+  SoundCommand("play bgm1 from 0 repeat");
+  int64_t again = WaitForFrames(first + RATE / 2);
+  SoundCommand("play bgm1 from 0 repeat");  // a new game of the same group
+  int64_t end = WaitForFrames(again + RATE / 2);
+  SoundShutdown();
+  std::vector<int16_t> out = Output();
+  ASSERT_GE(static_cast<int64_t>(out.size() / 2), end);
+  EXPECT_TRUE(StartsNear(out, opening, first)) << "the first play did not start at the top";
+  EXPECT_TRUE(StartsNear(out, opening, again)) << "the second play did not restart the track";
 }
 
 TEST_F(DiskAudioTest, WithoutADataFolderEverythingIsSilentAndSaysNothing) {
