@@ -1,0 +1,13 @@
+// The down state of every virtual-key code, fed by the keyboard (and later a gamepad):
+// a key counts as down while any of its sources holds it. Read by the game through
+// KeyIsDown once VirtualKeyDown is plugged in with SetKeySource.
+#pragma once
+#include <cstdint>
+
+constexpr int32_t KEY_SOURCE_KEYBOARD = 0;  // physical keys, by keycode
+constexpr int32_t KEY_SOURCE_PAD = 1;       // a gamepad layer
+constexpr int32_t KEY_SOURCES = 8;          // one bit each in the down mask
+
+void SetVirtualKey(int32_t code, int32_t source, bool down);  // code 0..254
+void ReleaseVirtualKeys(int32_t source);                      // every key of one source up
+int32_t VirtualKeyDown(int32_t code);                         // 1 while held by any source

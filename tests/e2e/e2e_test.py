@@ -1,0 +1,379 @@
+#!/usr/bin/env python3
+"""The real game binary under its own Xvfb: the window, keys from the title into a game
+and back, closing by the close box and by signals (each writes a 40-byte save.dat), and
+the damaged-file dialog that comes before the game.
+
+Usage: e2e_test.py PATH/TO/tirvan [TestCase.test_name ...]
+"""
+import ctypes
+import ctypes.util
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+BINARY = None
+CAPTION = "ファイル破損エラー"
+HOLD_S = 0.12  # keys are held well over one 20 ms frame, or the game cannot see them
+
+
+class Xlib:
+    """Just enough of libX11 through ctypes: window tree, properties, geometry, and the
+    close-box message a window manager sends."""
+
+    def __init__(self, display):
+        self.x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
+        x = self.x
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XInternAtom.restype = ctypes.c_ulong
+        x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                 ctypes.POINTER(ctypes.c_ulong),
+                                 ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                                 ctypes.POINTER(ctypes.c_uint)]
+        x.XGetWindowProperty.argtypes = [
+            ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
+            ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+            ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+            ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+        x.XFree.argtypes = [ctypes.c_void_p]
+        x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                 ctypes.c_void_p]
+        x.XFlush.argtypes = [ctypes.c_void_p]
+        x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x.XSetErrorHandler.restype = ctypes.c_void_p
+        # Windows may vanish while we look at them: ignore X errors instead of exiting.
+        self._handler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(
+            lambda d, e: 0)
+        x.XSetErrorHandler(self._handler)
+        self.d = x.XOpenDisplay(display.encode())
+        if not self.d:
+            raise RuntimeError("cannot open display " + display)
+        self.root = x.XDefaultRootWindow(self.d)
+
+    def close(self):
+        self.x.XCloseDisplay(self.d)
+
+    def atom(self, name):
+        return self.x.XInternAtom(self.d, name.encode(), 0)
+
+    def children(self, window=None):
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        kids, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not self.x.XQueryTree(self.d, window or self.root, ctypes.byref(root),
+                                 ctypes.byref(parent), ctypes.byref(kids), ctypes.byref(count)):
+            return []
+        out = [kids[i] for i in range(count.value)]
+        if kids:
+            self.x.XFree(kids)
+        return out
+
+    def prop(self, window, name):
+        actual, fmt = ctypes.c_ulong(), ctypes.c_int()
+        n, after, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+        ok = self.x.XGetWindowProperty(self.d, window, self.atom(name), 0, 4096, 0, 0,
+                                       ctypes.byref(actual), ctypes.byref(fmt), ctypes.byref(n),
+                                       ctypes.byref(after), ctypes.byref(data))
+        if ok != 0 or not data.value:
+            return None
+        size = {8: 1, 16: ctypes.sizeof(ctypes.c_short), 32: ctypes.sizeof(ctypes.c_long)}
+        raw = ctypes.string_at(data.value, n.value * size.get(fmt.value, 1))
+        self.x.XFree(data)
+        if fmt.value == 32:  # longs on the client side
+            return list(struct.unpack("%dl" % n.value, raw))
+        return raw
+
+    def windows_of_class(self, cls):
+        found = []
+        for w in self.children():
+            wm_class = self.prop(w, "WM_CLASS")
+            if wm_class and cls.encode() in wm_class.split(b"\0"):
+                found.append(w)
+        return found
+
+    def send_close(self, window):
+        """The WM_DELETE_WINDOW client message of a close box."""
+        class ClientMessage(ctypes.Structure):
+            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                        ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                        ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                        ("format", ctypes.c_int), ("l", ctypes.c_long * 5)]
+
+        class Event(ctypes.Union):
+            _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+        ev = Event()
+        ev.xclient.type = 33  # ClientMessage
+        ev.xclient.window = window
+        ev.xclient.message_type = self.atom("WM_PROTOCOLS")
+        ev.xclient.format = 32
+        ev.xclient.l[0] = self.atom("WM_DELETE_WINDOW")
+        ev.xclient.l[1] = 0  # CurrentTime
+        self.x.XSendEvent(self.d, window, 0, 0, ctypes.byref(ev))
+        self.x.XFlush(self.d)
+
+
+def wait_for(what, timeout=15.0, step=0.05):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = what()
+        if value:
+            return value
+        time.sleep(step)
+    return what()
+
+
+class GameUnderXvfb(unittest.TestCase):
+    """Each test: its own X server, its own game directory, one run of the game."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="tirvan-e2e-")
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "800x600x24", "-nolisten",
+             "tcp", "-noreset"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as r:
+            number = r.readline().strip()
+        self.assertTrue(number, "Xvfb did not report a display")
+        self.display = ":" + number
+        self.env = dict(os.environ, DISPLAY=self.display, SDL_AUDIODRIVER="dummy")
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.x = Xlib(self.display)
+        self.game = None
+
+    def tearDown(self):
+        if self.game and self.game.poll() is None:
+            self.game.kill()
+            self.game.wait()
+        self.x.close()
+        self.xvfb.terminate()
+        self.xvfb.wait()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    # --- helpers -----------------------------------------------------------------
+    def start(self):
+        self.log = open(os.path.join(self.dir, "game.log"), "wb")
+        self.game = subprocess.Popen([BINARY], cwd=self.dir, env=self.env, stdout=self.log,
+                                     stderr=subprocess.STDOUT)
+
+    def viewable(self, window):
+        info = subprocess.run(["xwininfo", "-id", str(window)], env=self.env,
+                              capture_output=True, text=True).stdout
+        return "IsViewable" in info
+
+    def named_window(self, name):
+        def find():
+            for w in self.x.windows_of_class("tirvan"):
+                if self.x.prop(w, "_NET_WM_NAME") == name and self.viewable(w):
+                    return w
+            return None
+        return wait_for(find)
+
+    def game_window(self):
+        w = self.named_window(b"TIRVAN(ver dev.)")
+        self.assertIsNotNone(w, "the game window did not appear")
+        return w
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=self.env, check=True)
+
+    def hold(self, key):
+        self.xdotool("keydown", key)
+        time.sleep(HOLD_S)
+        self.xdotool("keyup", key)
+
+    def shot(self, window):
+        """The window's pixels as raw RGB bytes."""
+        out = subprocess.run(["import", "-window", str(window), "-depth", "8", "rgb:-"],
+                             env=self.env, check=True, capture_output=True).stdout
+        return out
+
+    def save_png(self, window, name):
+        target = os.environ.get("TIRVAN_E2E_SHOTS")
+        if target:
+            os.makedirs(target, exist_ok=True)
+            subprocess.run(["import", "-window", str(window), os.path.join(target, name)],
+                           env=self.env, check=True)
+
+    def settled_shot(self, window):
+        """A picture of a screen that has stopped moving (two equal shots in a row)."""
+        last = self.shot(window)
+        for _ in range(40):
+            time.sleep(0.15)
+            now = self.shot(window)
+            if now == last:
+                return now
+            last = now
+        return last
+
+    def press_until(self, key, window, changed, tries=3):
+        """Holds key until the picture satisfies changed(picture); a busy machine may
+        let one press slip between two frames."""
+        for _ in range(tries):
+            self.hold(key)
+            pic = wait_for(lambda: (lambda p: p if changed(p) else None)(self.shot(window)),
+                           timeout=3.0, step=0.1)
+            if pic:
+                return pic
+        self.fail("pressing %s did not change the screen" % key)
+
+    def wait_exit(self):
+        try:
+            return self.game.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            self.fail("the game did not end")
+
+    def save_bytes(self):
+        with open(os.path.join(self.dir, "save.dat"), "rb") as f:
+            return f.read()
+
+    def wait_title(self, window):
+        # The title has drawn once its picture is no longer all black.
+        wait_for(lambda: any(self.shot(window)), timeout=15)
+        return self.settled_shot(window)
+
+    # --- the tests -----------------------------------------------------------------
+    def test_window_has_the_exact_client_area_title_and_class(self):
+        self.start()
+        w = self.game_window()
+        geometry = subprocess.run(["xwininfo", "-id", str(w)], env=self.env, check=True,
+                                  capture_output=True, text=True).stdout
+        self.assertIn("Width: 360", geometry)
+        self.assertIn("Height: 480", geometry)
+        self.assertEqual(self.x.prop(w, "_NET_WM_NAME"), b"TIRVAN(ver dev.)")
+        self.assertEqual(self.x.prop(w, "WM_NAME"), b"TIRVAN(ver dev.)")
+        self.assertEqual(self.x.prop(w, "WM_CLASS"), b"tirvan\0tirvan\0")
+        # Not resizable: the size hints pin the minimum and maximum to the client area.
+        hints = self.x.prop(w, "WM_NORMAL_HINTS")
+        self.assertTrue(hints[0] & 16 and hints[0] & 32, "min and max size hints")
+        self.assertEqual(hints[5:9], [360, 480, 360, 480])
+        self.assertEqual(len(self.shot(w)), 360 * 480 * 3)
+
+    def test_keys_start_a_game_and_escape_returns_to_the_title(self):
+        self.start()
+        w = self.game_window()
+        title = self.wait_title(w)
+        self.save_png(w, "title.png")
+        play = self.press_until("z", w, lambda p: p != title)
+        time.sleep(1.0)
+        self.save_png(w, "play.png")
+        back = self.press_until("Escape", w, lambda p: p[: 360 * 60 * 3] == title[: 360 * 60 * 3])
+        self.assertNotEqual(play, title)
+        self.assertEqual(self.settled_shot(w), title)
+        self.assertIsNotNone(back)
+        self.x.send_close(w)
+        self.assertEqual(self.wait_exit(), 0)
+
+    def test_a_lost_game_shows_the_results_and_z_returns_to_the_title(self):
+        self.start()
+        w = self.game_window()
+        title = self.wait_title(w)
+        self.press_until("z", w, lambda p: p != title)
+        # 'X' forces a rise each press: rows pile up until one pushes a panel out of the
+        # top. The play screen's clock ticks every second; the results stop at 122.
+        for _ in range(80):
+            self.hold("x")
+            time.sleep(0.2)
+            first = self.shot(w)
+            time.sleep(1.2)
+            if self.shot(w) == first:
+                break
+        else:
+            self.fail("the game did not end")
+        results = self.settled_shot(w)
+        self.save_png(w, "results1.png")
+        self.assertNotEqual(results, title)
+        for name in ("results2.png", "results3.png"):
+            self.press_until("z", w, lambda p, r=results: p != r)
+            results = self.settled_shot(w)
+            self.save_png(w, name)
+        self.press_until("z", w, lambda p: p[: 360 * 60 * 3] == title[: 360 * 60 * 3])
+        self.x.send_close(w)
+        self.assertEqual(self.wait_exit(), 0)
+
+    def test_closing_the_window_writes_forty_bytes(self):
+        self.start()
+        w = self.game_window()
+        self.wait_title(w)
+        self.x.send_close(w)
+        self.assertEqual(self.wait_exit(), 0)
+        self.assertEqual(self.save_bytes(), bytes(40))  # a fresh run: nine zero words, sum 0
+
+    def test_each_closing_signal_writes_forty_bytes(self):
+        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal=sig.name):
+                path = os.path.join(self.dir, "save.dat")
+                # A valid file with ENDLESS cleared at 12345 survives the run unchanged.
+                word = 16789561
+                with open(path, "wb") as f:
+                    f.write(struct.pack("<10i", word, 0, 0, 0, 0, 0, 0, 0, 0, word % 256))
+                self.start()
+                self.wait_title(self.game_window())
+                self.game.send_signal(sig)
+                self.assertEqual(self.wait_exit(), 0)
+                data = self.save_bytes()
+                self.assertEqual(len(data), 40)
+                self.assertEqual(struct.unpack("<10i", data)[0], word)
+                self.assertEqual(struct.unpack("<10i", data)[9], 57)
+
+    def dialog_window(self):
+        d = self.named_window(CAPTION.encode("utf-8"))
+        self.assertIsNotNone(d, "the damaged-file dialog did not appear")
+        return d
+
+    def damaged_start(self):
+        with open(os.path.join(self.dir, "save.dat"), "wb") as f:
+            f.write(struct.pack("<10i", 16789561, 0, 0, 0, 0, 0, 0, 0, 0, 0))  # sum is 57
+        self.start()
+        dialog = self.dialog_window()
+        game = self.game_window()
+        time.sleep(0.5)
+        # The game waits behind the dialog: its window stays black, the dialog is modal.
+        self.assertFalse(any(self.shot(game)), "the game ran before the dialog was answered")
+        self.assertEqual(self.x.prop(dialog, "WM_TRANSIENT_FOR"), [game])
+        return dialog, game
+
+    def test_a_damaged_file_shows_the_dialog_first_and_enter_resets_the_records(self):
+        dialog, game = self.damaged_start()
+        self.save_png(dialog, "dialog.png")
+        self.hold("Return")
+        self.assertTrue(wait_for(lambda: dialog not in self.x.children()), "dialog stayed")
+        self.wait_title(game)
+        self.x.send_close(game)
+        self.assertEqual(self.wait_exit(), 0)
+        self.assertEqual(self.save_bytes(), bytes(40))
+
+    def test_the_dialog_is_answered_by_a_click_on_ok(self):
+        dialog, game = self.damaged_start()
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", str(dialog)], env=self.env,
+                                  check=True, capture_output=True, text=True).stdout
+        x, y = geometry.split("Position: ")[1].split(" ")[0].split(",")
+        self.xdotool("mousemove", str(int(x) + 264), str(int(y) + 110))
+        self.xdotool("click", "1")
+        self.assertTrue(wait_for(lambda: dialog not in self.x.children()), "dialog stayed")
+        self.hold("z")  # the game has the keyboard again
+        self.wait_title(game)
+        self.game.send_signal(signal.SIGTERM)
+        self.assertEqual(self.wait_exit(), 0)
+        self.assertEqual(self.save_bytes(), bytes(40))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    BINARY = os.path.abspath(sys.argv[1])
+    for tool in ("Xvfb", "xdotool", "import", "xwininfo"):
+        if shutil.which(tool) is None:
+            sys.exit("missing %s: run tools/install-deps.sh" % tool)
+    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
