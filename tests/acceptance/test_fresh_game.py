@@ -169,6 +169,8 @@ def main():
                         threshold=160), f"results row reads {part.text!r}", s, "results")
         check(shows(probe, s, score_row[1], channel=0, threshold=160),
               f"the results SCORE reads {score_row[1].text}", s, "results")
+        read, _ = read_digits(probe, s, score_row[1], 6, channel=0, threshold=160)
+        check(read == score_row[1].text, f"its digits read one by one: {read}", s, "results")
         check(not shows(probe, s, rank, threshold=200), "the rank waits for the second 'Z'", s,
               "results")
         g.key("z")
