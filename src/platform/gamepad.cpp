@@ -1,11 +1,10 @@
 // Game controllers as a second keyboard: the open controllers, what each one holds, and
 // the virtual keys that follow from it. Runs on the window thread, fed by the main loop's
-// events; the game thread sees only the key states it hands on.
+// events; it holds keys as the pad source of the virtual keys, beside the keyboard.
 #include "platform/gamepad.h"
 
-#include <atomic>
-
 #include "platform/ports.h"
+#include "platform/virtual_keys.h"
 
 namespace {
 
@@ -18,7 +17,7 @@ struct Pad {
 };
 
 Pad pads[GAMEPAD_SLOTS];
-std::atomic<int32_t> padKeys[256];  // 1 = held by some controller, by virtual-key code
+int32_t padKeys[256];  // 1 = held by some controller, by virtual-key code
 
 // The virtual keys a controller can hold.
 constexpr int32_t PAD_CODES[] = {VK_LEFT_CODE, VK_RIGHT_CODE, VK_UP_CODE, VK_DOWN_CODE,
@@ -39,13 +38,15 @@ bool Holds(const Pad& p, int32_t code) {
   }
 }
 
-// Hands on the combined state of every key over all controllers.
+// Hands on every key whose state, combined over all controllers, changed.
 void PublishKeys() {
   for (int32_t code : PAD_CODES) {
     int32_t down = 0;
     for (const Pad& p : pads)
       if (p.controller && Holds(p, code)) down = 1;
-    padKeys[code].store(down);
+    if (padKeys[code] == down) continue;
+    padKeys[code] = down;
+    SetVirtualKey(code, KEY_SOURCE_PAD, down != 0);
   }
 }
 
@@ -127,11 +128,6 @@ void GamepadHandleEvent(const SDL_Event& e) {
 void GamepadShutdown() {
   for (Pad& p : pads)
     if (p.controller) ClosePad(p);
-  PublishKeys();
+  PublishKeys();  // every key the controllers held goes up
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-}
-
-int32_t GamepadKeyDown(int32_t keyCode) {
-  if (keyCode < 0 || keyCode > 255) return 0;
-  return padKeys[keyCode].load(std::memory_order_relaxed);
 }

@@ -1,6 +1,6 @@
 // Game controllers as a second keyboard: every SDL game controller, plugged in before or
-// while the game runs, holds down the same virtual keys the keyboard does (D-pad and left
-// stick: arrows; A: 'Z'; B: 'X'; X and Y: 'C'; Start and Back: Escape).
+// while the game runs, holds the same virtual keys the keyboard does (D-pad and left
+// stick: arrows; A: 'Z'; B: 'X'; X and Y: 'C'; Start and Back: Escape) as their pad source.
 #pragma once
 #include <SDL.h>
 
@@ -13,6 +13,3 @@ constexpr int16_t STICK_RELEASE = 10240;           // travel below which it lets
 void GamepadStartup();   // after SDL_Init: opens the controller subsystem
 void GamepadHandleEvent(const SDL_Event& e);  // every event of the main loop; ignores others
 void GamepadShutdown();  // before SDL_Quit: closes every controller, lets go of its keys
-
-// 1 while some controller holds an input mapped to this virtual-key code, else 0.
-int32_t GamepadKeyDown(int32_t keyCode);

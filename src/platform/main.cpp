@@ -11,6 +11,7 @@
 #include "flow/frame_loop.h"
 #include "modes/save_file.h"
 #include "platform/damaged_dialog.h"
+#include "platform/gamepad.h"
 #include "platform/ports.h"
 #include "platform/sound/sound.h"
 #include "platform/surface.h"
@@ -64,12 +65,14 @@ int main() {
   SetSoundSink(SoundCommand);
   for (const char* command : OPEN_COMMANDS) SendSound(command);
 
+  GamepadStartup();
   while (PumpEvents()) {
     RunToPacePoint();
     PaintScreen(BackBuffer);
     PresentBackBuffer();
     PaceFrame();
   }
+  GamepadShutdown();
 
   for (const char* command : CLOSE_COMMANDS) SendSound(command);
   SoundShutdown();

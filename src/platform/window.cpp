@@ -6,6 +6,7 @@
 #include <csignal>
 #include <initializer_list>
 
+#include "platform/gamepad.h"
 #include "platform/keyboard.h"
 #include "platform/surface.h"
 
@@ -81,6 +82,7 @@ void PresentBackBuffer() {
 bool PumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    GamepadHandleEvent(event);
     switch (event.type) {
       case SDL_QUIT:
         closeAsked = true;

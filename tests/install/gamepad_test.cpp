@@ -11,6 +11,7 @@
 #include "flow/game_state.h"
 #include "platform/gamepad.h"
 #include "platform/ports.h"
+#include "platform/virtual_keys.h"
 #include "support/fakes.h"
 
 namespace {
@@ -78,7 +79,7 @@ class GamepadTest : public ::testing::Test {
   static void TearDownTestSuite() { SDL_Quit(); }
 
   void SetUp() override {
-    SetKeySource(GamepadKeyDown);
+    SetKeySource(VirtualKeyDown);  // as the game reads its keys
     GamepadStartup();
   }
   void TearDown() override {
@@ -86,6 +87,7 @@ class GamepadTest : public ::testing::Test {
     for (VirtualPad* p : {&pad, &second})
       if (p->joystick) p->Detach();
     Pump();
+    ReleaseVirtualKeys(KEY_SOURCE_KEYBOARD);
     SetKeySource(nullptr);
   }
 
@@ -150,6 +152,29 @@ TEST_F(GamepadTest, TwoButtonsOnOneKeyLetGoOnlyWhenBothAreUp) {
   pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
   Pump();
   EXPECT_EQ(KeyIsDown(VK_LEFT_CODE), 0);
+}
+
+TEST_F(GamepadTest, KeyboardAndControllerHoldKeysTogether) {
+  pad.Attach();
+  Pump();
+  // The keyboard holds Z, the pad presses and lets go of A: Z stays down.
+  SetVirtualKey(VK_Z_CODE, KEY_SOURCE_KEYBOARD, true);
+  pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+  Pump();
+  pad.Button(SDL_CONTROLLER_BUTTON_A, false);
+  Pump();
+  EXPECT_EQ(KeyIsDown(VK_Z_CODE), 1);
+  SetVirtualKey(VK_Z_CODE, KEY_SOURCE_KEYBOARD, false);
+  EXPECT_EQ(KeyIsDown(VK_Z_CODE), 0);
+  // The pad holds the arrow, the keyboard's own press and release do not lift it.
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+  Pump();
+  SetVirtualKey(VK_RIGHT_CODE, KEY_SOURCE_KEYBOARD, true);
+  SetVirtualKey(VK_RIGHT_CODE, KEY_SOURCE_KEYBOARD, false);
+  EXPECT_EQ(KeyIsDown(VK_RIGHT_CODE), 1);
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+  Pump();
+  EXPECT_EQ(KeyIsDown(VK_RIGHT_CODE), 0);
 }
 
 TEST_F(GamepadTest, StickHasADeadZoneAndHysteresis) {
