@@ -133,6 +133,19 @@ TEST_F(TextLayer, TransparentGlyphsStayInsideTheirLineAndStartAtY) {
     for (int32_t x = 0; x < 200; ++x) ASSERT_EQ(c.At(x, y), d.At(x, y + 11));
 }
 
+TEST_F(TextLayer, TheBaselineSitsWhereTheCellsAscentEnds) {
+  // The label face's cell is winAscent 1901 + winDescent 483 units: a capital stands on
+  // row round(N * 1901 / 2384) of the cell, and descenders reach below it.
+  for (int32_t height : {12, 16, 24, 40, 48}) {
+    Canvas h(200, 60, 0), g(200, 60, 0);
+    DrawLabel(h.s, height, 2, 0, 0, 0, 0, BK_TRANSPARENT, Colour{255, 255, 255}, "H");
+    DrawLabel(g.s, height, 2, 0, 0, 0, 0, BK_TRANSPARENT, Colour{255, 255, 255}, "gy");
+    const int32_t baseline = (2 * height * 1901 + 2384) / (2 * 2384);
+    EXPECT_EQ(InkExtent(h, 0).bottom, baseline) << height;
+    EXPECT_GT(InkExtent(g, 0).bottom, baseline + height / 8) << height;
+  }
+}
+
 TEST_F(TextLayer, BoldDrawsHeavierStrokesInTheSameCells) {
   Canvas thin(200, 40, 0), bold(200, 40, 0);
   DrawLabel(thin.s, 24, 2, 0, 0, 0, 0, BK_TRANSPARENT, Colour{255, 255, 255}, "ENDLESS");
