@@ -23,11 +23,15 @@ game=$!
 "$build/tools/barewindow/barewindow" &
 bare=$!
 sleep 2
-# Start ENDLESS: the game window has the focus once mapped.
-wid=$(xdotool search --sync --class tirvan | head -1)
-xdotool windowfocus "$wid" 2>/dev/null || true
-xdotool keydown --window "$wid" z; sleep 0.06; xdotool keyup --window "$wid" z
+# Start ENDLESS: focus the game window and press 'Z' through XTEST, held for 60 ms.
+wid=$(xdotool search --sync --onlyvisible --class tirvan | head -1)
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+xdotool keydown z; sleep 0.06; xdotool keyup z
 sleep 1
+# The title's highlight bar (160, 176, 181) at (2, 60) means the game did not start.
+if [ "$(import -window "$wid" -crop 1x1+2+60 -depth 8 rgb:- | od -An -tx1 | tr -d ' \n')" = a0b0b5 ]; then
+  echo "the game did not start playing" >&2; exit 1
+fi
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 rss() { awk '/VmRSS/ {print $2}' "/proc/$1/status"; }
