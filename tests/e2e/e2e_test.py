@@ -281,14 +281,17 @@ class GameUnderXvfb(unittest.TestCase):
         title = self.wait_title(w)
         self.press_until("z", w, lambda p: p != title)
         # 'X' forces a rise each press: rows pile up until one pushes a panel out of the
-        # top. The play screen's clock ticks every second; the results stop at 122.
+        # top. The play screen's clock ticks every second (of game time, which a busy
+        # machine slows down); the results stop at 122 and wait for 'Z'.
         for _ in range(80):
             self.hold("x")
             time.sleep(0.2)
             first = self.shot(w)
             time.sleep(1.2)
             if self.shot(w) == first:
-                break
+                time.sleep(2.5)
+                if self.shot(w) == first:
+                    break
         else:
             self.fail("the game did not end")
         results = self.settled_shot(w)
