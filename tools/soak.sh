@@ -15,8 +15,10 @@ for seed in 1 2; do  # seed 1 opens every mode, seed 2 starts fresh
   ./build-san/tests/soak/soak $((soak_seconds / 2)) "$seed"
 done
 
+# clang warns about a long description split over two literals on purpose; that
+# warning says nothing about the loader, so it does not stop the fuzz build.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DTIRVAN_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" >/dev/null
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -Wno-string-concatenation" >/dev/null
 cmake --build build-fuzz -j"$jobs" --target fuzz_save
 mkdir -p build-fuzz/corpus
 cp tests/fuzz/corpus/* build-fuzz/corpus/

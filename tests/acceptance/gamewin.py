@@ -104,8 +104,9 @@ class Game:
                         SDL_AUDIODRIVER="dummy")
         return self
 
-    def launch(self, timeout=20):
-        self.proc = subprocess.Popen([self.binary], cwd=self.dir, env=self.env,
+    def launch(self, timeout=20, command=None):
+        """Starts the game (or a command that ends by running it) and waits for its window."""
+        self.proc = subprocess.Popen(command or [self.binary], cwd=self.dir, env=self.env,
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         deadline = time.time() + timeout
         while time.time() < deadline:
