@@ -8,6 +8,7 @@ soak_seconds=${1:-3600}
 fuzz_seconds=${2:-600}
 ./tools/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 8 ] && jobs=8
 
 cmake -S . -B build-san -DTIRVAN_SANITIZE=ON -DTIRVAN_BENCH=OFF >/dev/null
 cmake --build build-san -j"$jobs" --target soak
@@ -18,7 +19,7 @@ done
 # clang warns about a long description split over two literals on purpose; that
 # warning says nothing about the loader, so it does not stop the fuzz build.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DTIRVAN_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -Wno-string-concatenation" >/dev/null
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -Wno-error=string-concatenation" >/dev/null
 cmake --build build-fuzz -j"$jobs" --target fuzz_save
 mkdir -p build-fuzz/corpus
 cp tests/fuzz/corpus/* build-fuzz/corpus/

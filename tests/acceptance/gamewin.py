@@ -131,14 +131,14 @@ class Game:
         subprocess.run(["xdotool", *args], env=self.env, check=False,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-    # --- keys: each held for at least two frames, then released for two ----------
+    # --- keys: each held for three or more frames, then released as long ---------
     def down(self, key):
         self.xdo("keydown", key)
 
     def up(self, key):
         self.xdo("keyup", key)
 
-    def key(self, key, hold=0.05, gap=0.05):
+    def key(self, key, hold=0.07, gap=0.06):
         self.down(key)
         time.sleep(hold)
         self.up(key)

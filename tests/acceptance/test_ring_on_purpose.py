@@ -40,9 +40,9 @@ def border(rows):
 
 def move_cursor(g, cursor, target):
     for _ in range(abs(target[0] - cursor[0])):
-        g.key("Right" if target[0] > cursor[0] else "Left", hold=0.045, gap=0.045)
+        g.key("Right" if target[0] > cursor[0] else "Left", hold=0.06, gap=0.05)
     for _ in range(abs(target[1] - cursor[1])):
-        g.key("Down" if target[1] > cursor[1] else "Up", hold=0.045, gap=0.045)
+        g.key("Down" if target[1] > cursor[1] else "Up", hold=0.06, gap=0.05)
 
 
 def score_now(g, probe):
@@ -90,7 +90,7 @@ def main():
             if o > 20:
                 time.sleep(0.03)
                 continue
-            g.key("z", hold=0.045, gap=0.2)
+            g.key("z", hold=0.06, gap=0.2)
             turns += 1
         check(seen is not None, f"a ring closed after {turns} turns", s, "ring")
 
