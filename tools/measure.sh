@@ -29,7 +29,8 @@ xdotool windowfocus --sync "$wid" 2>/dev/null || true
 xdotool keydown z; sleep 0.06; xdotool keyup z
 sleep 1
 # The title's highlight bar (160, 176, 181) at (2, 60) means the game did not start.
-if [ "$(import -window "$wid" -crop 1x1+2+60 -depth 8 rgb:- | od -An -tx1 | tr -d ' \n')" = a0b0b5 ]; then
+corner=$(import -window "$wid" -crop 1x1+2+60 -depth 8 rgb:- | od -An -tx1 | tr -d ' \n')
+if [ "$corner" = a0b0b5 ]; then
   echo "the game did not start playing" >&2; exit 1
 fi
 

@@ -92,7 +92,8 @@ def main():
         g.terminate()
         check(g.wait(10) == 0, "SIGTERM ends the game cleanly")
         data = g.save()
-        check(data == save_bytes(words), "abandoned games at score 0 leave the records as they were")
+        check(data == save_bytes(words),
+              "abandoned games at score 0 leave the records as they were")
     print("PASS")
 
 

@@ -6,7 +6,7 @@
 import sys
 import time
 
-from gamewin import (Game, Label, TextProbe, check, fail, need_tools, parse_save, read_cursor,
+from gamewin import (Game, Label, TextProbe, check, need_tools, parse_save, read_cursor,
                      read_digits, read_field, rise_offset, shows, shows_exactly,
                      title_selection)
 
