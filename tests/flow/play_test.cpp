@@ -385,6 +385,38 @@ TEST(PlayStep, ReachingTheGoalPlaysClearOnceAndMarksTheModeAtOnce) {
   EXPECT_EQ(RecordTable[MODE_ENDLESS], CLEARED_FLAG | 10000);
 }
 
+// 100LINE ATTACK reaches its goal and its end on the same frame: the clear comes first,
+// so the game is counted as cleared before the results begin. The progression of that
+// frame's push is already taken: SPEED and PANEL read 26.
+TEST(PlayStep, HundredLinesClearsAndEndsInTheSameFrame) {
+  flowtest::ResetAll();
+  flowtest::OpenAllModes();
+  flowtest::StartMode(MODE_100LINE);
+  RecordTable[MODE_100LINE] = 0;  // not cleared yet (the stage was taken at the title)
+  Sounds end;
+  for (int32_t frame = 0; frame < 100000 && Game.resultsCounter == 0; ++frame) {
+    // Keep the top rows empty so only the line count can end the game.
+    for (int32_t c = 0; c < FIELD_COLUMNS; ++c)
+      for (int32_t r = 0; r < 3; ++r) TheField.panels[CellIndex(c, r)] = 0;
+    const int32_t before = Game.upline;
+    end = Frame(frame % 2 == 0 ? std::initializer_list<int32_t>{VK_X_CODE}
+                               : std::initializer_list<int32_t>{});
+    if (Game.upline != before && Game.upline < 100) {
+      ASSERT_EQ(Game.resultsCounter, 0) << "ended early at rise " << Game.upline;
+      ASSERT_EQ(RecordTable[MODE_100LINE] & CLEARED_FLAG, 0) << "cleared at " << Game.upline;
+    }
+  }
+  ASSERT_EQ(Game.upline, 100);
+  EXPECT_EQ(Game.resultsCounter, 2) << "the end frame already runs the first results step";
+  EXPECT_EQ(Game.speed, 26);
+  EXPECT_EQ(Game.panel, 26);
+  EXPECT_EQ(Game.clearCounter, 2);
+  EXPECT_EQ(RecordTable[MODE_100LINE] & CLEARED_FLAG, CLEARED_FLAG);
+  const Sounds expected = {"play clear from 0", "play gov from 0", "play ppp from 0"};
+  ASSERT_GE(end.size(), 3u);
+  EXPECT_EQ(Sounds(end.end() - 3, end.end()), expected);
+}
+
 // ---- 3MIN ATTACK -------------------------------------------------------------------
 
 // Plays 3MIN ATTACK with the field emptied before every frame (no overflow, no rings)
