@@ -30,7 +30,7 @@ void EnterTitle() {
 bool TitleFrame() {
   SampleKeys(TitleKeys);
   TitleStep(TitleKeys.pressed);
-  return TitleKeys.pressed[VK_Z_CODE] == 1 && Game.titleSelection <= UnlockTable[unlockStage];
+  return TitleKeys.pressed[VK_Z_CODE] == 1 && ModeUnlocked(Game.titleSelection) != 0;
 }
 
 // One game frame; the frame that ends the game already runs the first results step.

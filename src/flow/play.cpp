@@ -165,7 +165,7 @@ int32_t PlayStep() {
   TakeNewRings();
 
   Game.glowLevel = GlowLevel(Game.pendingScore, Game.vanishWait);
-  Game.level = (Game.panel + Game.speed) / 2;
+  ComputeLevel();
   Game.frameCount += 1;
   ClearBookkeeping();
 

@@ -98,8 +98,9 @@ int32_t RecordChecksum(const int32_t words[9]) {
   return static_cast<int32_t>(sum) % 256;
 }
 
-// A file too short to hold the ten words is damaged like one with a wrong checksum; a
-// longer file is read as its first 40 bytes.
+// A file too short to hold the ten words is damaged like one with a wrong checksum: its
+// missing words mean nothing, and the checksum is the only test a file gets. A longer
+// file is read as its first 40 bytes.
 void LoadRecords(std::FILE* file) {
   unsigned char bytes[SAVE_BYTES];
   if (std::fread(bytes, 1, SAVE_BYTES, file) != static_cast<size_t>(SAVE_BYTES)) {
