@@ -32,15 +32,13 @@ constexpr int32_t SPRITE_BURST = 12;  // first burst column
 // move the rules' random sequence, and this state is touched by the painter alone.
 uint32_t variantState = 0x2545F491u;
 
+// Uniform without rejection: xorshift32 yields each of 1..2^32-1 once per period, and
+// that count is a multiple of three.
 int32_t PickVariant() {
-  uint32_t x;
-  do {  // reject the top of the range so each of the three is equally likely
-    variantState ^= variantState << 13;
-    variantState ^= variantState >> 17;
-    variantState ^= variantState << 5;
-    x = variantState;
-  } while (x >= 0xFFFFFFFFu - 0xFFFFFFFFu % 3u);
-  return static_cast<int32_t>(x % 3u);
+  variantState ^= variantState << 13;
+  variantState ^= variantState >> 17;
+  variantState ^= variantState << 5;
+  return static_cast<int32_t>(variantState % 3u);
 }
 
 // Sprite row for this frame's glowLevel: brighter, wider strokes as the chain heats up.
