@@ -216,10 +216,34 @@ TEST_F(Sheets, StrokesMeetTheirNeighboursAtTheEdgeMidpointsAndTheCentre) {
     }
 }
 
-TEST_F(Sheets, ThinRowsArePaleCyanAndStrengthGrowsDownTheRows) {
-  const uint32_t thin[3] = {Rgb(204, 255, 255), Rgb(153, 255, 255), Rgb(51, 255, 255)};
-  for (int32_t row = 0; row < 3; ++row)
-    for (int32_t v = 0; v < 3; ++v) EXPECT_EQ(Sprite(v, row, 0, 15), thin[row]);
+// The colours of one stroke sprite, the transparent black left out.
+std::set<uint32_t> ColoursOf(int32_t column, int32_t row) {
+  std::set<uint32_t> colours;
+  for (int32_t y = 0; y < 30; ++y)
+    for (int32_t x = 0; x < 30; ++x)
+      if (Sprite(column, row, x, y) != 0) colours.insert(Sprite(column, row, x, y));
+  return colours;
+}
+
+TEST_F(Sheets, ThinRowsArePaleCyanWideRowsMixedWithWhite) {
+  const uint32_t WHITE = Rgb(255, 255, 255);
+  const uint32_t main[10] = {Rgb(204, 255, 255), Rgb(153, 255, 255), Rgb(51, 255, 255),
+                             Rgb(51, 255, 255),  Rgb(153, 255, 255), Rgb(51, 255, 255),
+                             Rgb(51, 204, 255),  Rgb(166, 202, 240), Rgb(221, 221, 221),
+                             WHITE};
+  for (int32_t row = 0; row < 10; ++row)
+    for (int32_t column = 0; column < 12; ++column) {
+      SCOPED_TRACE("glow row " + std::to_string(row) + " column " + std::to_string(column));
+      std::set<uint32_t> colours = ColoursOf(column, row);
+      if (row <= 3) {
+        EXPECT_EQ(colours, std::set<uint32_t>{main[row]});
+      } else {
+        EXPECT_EQ(colours, (std::set<uint32_t>{main[row], WHITE}));
+      }
+    }
+}
+
+TEST_F(Sheets, StrengthGrowsDownTheRows) {
   auto lit = [](int32_t column, int32_t row) {
     int32_t n = 0;
     for (int32_t y = 0; y < 30; ++y)

@@ -127,8 +127,9 @@ constexpr int32_t CELL = 30;    // sprite side, pixels
 constexpr int32_t CENTRE = 15;  // where the four strokes of a ring panel meet
 constexpr int32_t GLOW_ROWS = 10;
 
-// How one glow row draws a stroke: the colour at squared distance 0, up to 2 and up
-// to 4 from the stroke's path (a width of 0 at a layer leaves it out).
+// How one glow row draws a stroke: the colour of the path itself, of the pixels next
+// to it (squared distance up to 2) and, in wide strokes, a haze out to distance 2.
+// Thin rows stay their pale cyan; wide rows mix in white.
 struct GlowStyle {
   Rgb main;        // the row's main colour
   int32_t width;   // 2, 3 (thin) or 5 (wide), pixels
@@ -139,8 +140,8 @@ struct GlowStyle {
 
 constexpr GlowStyle STYLES[GLOW_ROWS] = {
     {{204, 255, 255}, 2, 0, 0, 0},  // faint: thin pale cyan
-    {{153, 255, 255}, 2, 0, 0, 0}, {{51, 255, 255}, 3, 0, 0, 0},  {{51, 255, 255}, 3, 1, 0, 1},
-    {{153, 255, 255}, 5, 2, 0, 1},  // wide, dithered with white from here on
+    {{153, 255, 255}, 2, 0, 0, 0}, {{51, 255, 255}, 3, 0, 0, 0},  {{51, 255, 255}, 3, 0, 0, 1},
+    {{153, 255, 255}, 5, 1, 0, 1},  // wide, dithered with white from here on
     {{51, 255, 255}, 5, 2, 1, 1},  {{51, 204, 255}, 5, 2, 1, 2},  {{166, 202, 240}, 5, 2, 1, 2},
     {{221, 221, 221}, 5, 2, 1, 2}, {{255, 255, 255}, 5, 2, 2, 3},  // white-hot
 };
@@ -239,7 +240,7 @@ void AddSparks(Image& img, int32_t ox, int32_t oy,
     AddLine(spark, bx + dx, by + dy, bx + dx * (len + 1), by + dy * (len + 1) + Between(-1, 1));
     for (auto [x, y] : spark)
       if (x > 1 && y > 1 && x < CELL - 2 && y < CELL - 2)
-        img.Set(ox + x, oy + y, k == 0 ? WHITE : s.main);
+        img.Set(ox + x, oy + y, k == 0 && s.width == 5 ? WHITE : s.main);  // thin rows stay cyan
   }
 }
 
