@@ -231,4 +231,19 @@ TEST_F(DiskAudioTest, CommandsAfterShutdownDoNothing) {
   EXPECT_EQ(LoudFrames(Output(), 0, written, 0), 0);
 }
 
+TEST_F(DiskAudioTest, ProbingForASoundCardPrintsNothing) {
+  // The real drivers, chosen by SDL or ALSA named outright: on a machine without a sound
+  // card the device does not open, and the game still says nothing on stderr.
+  for (const char* driver : {"", "alsa"}) {
+    if (driver[0] != '\0')
+      setenv("SDL_AUDIODRIVER", driver, 1);
+    else
+      unsetenv("SDL_AUDIODRIVER");
+    Captured said(dir / "probe.txt");
+    if (SoundStartup()) SoundCommand("stop bgm1");
+    SoundShutdown();
+    EXPECT_EQ(said.Restore(), "") << "driver \"" << driver << "\"";
+  }
+}
+
 }  // namespace

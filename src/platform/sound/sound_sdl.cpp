@@ -135,11 +135,41 @@ SdlMixer theMixer;
 SoundCommands commands;
 bool deviceOpen = false;  // SDL audio and the mixer are open
 
+// ALSA's handler for its own errors: prints nothing. Without it a machine with no sound
+// card gets a screenful of "ALSA lib ..." lines while SDL probes its drivers, though the
+// game itself reports no failure of sound.
+void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+void* alsaLibrary = nullptr;  // our own reference, so the handler outlives SDL's unloads
+
+// SDL loads ALSA at run time under this same name, so the handler set here is the one its
+// driver meets; when the library is not installed there is nothing to quieten.
+void QuietenAlsa() {
+  if (alsaLibrary == nullptr) alsaLibrary = SDL_LoadObject("libasound.so.2");
+  if (alsaLibrary == nullptr) {
+    SDL_ClearError();
+    return;
+  }
+  auto setHandler = reinterpret_cast<int (*)(AlsaErrorHandler)>(
+      SDL_LoadFunction(alsaLibrary, "snd_lib_error_set_handler"));
+  if (setHandler != nullptr) setHandler(QuietAlsaError);
+}
+
+void ReleaseAlsa() {
+  if (alsaLibrary != nullptr) SDL_UnloadObject(alsaLibrary);
+  alsaLibrary = nullptr;
+}
+
 bool OpenDevice() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  QuietenAlsa();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    ReleaseAlsa();
+    return false;
+  }
   int allowed = SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE;
   if (Mix_OpenAudioDevice(AUDIO_RATE, AUDIO_S16SYS, 2, AUDIO_BUFFER_FRAMES, nullptr, allowed) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    ReleaseAlsa();
     return false;
   }
   int rate = 0;
@@ -149,6 +179,7 @@ bool OpenDevice() {
   if (Mix_QuerySpec(&rate, &format, &channels) == 0 || !PcmKindOf(format, kind) || channels <= 0) {
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    ReleaseAlsa();
     return false;
   }
   deviceFormat = PcmFormat{rate, channels, kind};
@@ -182,5 +213,6 @@ void SoundShutdown() {
   Mix_HaltChannel(-1);
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  ReleaseAlsa();
   deviceOpen = false;
 }
