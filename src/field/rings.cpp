@@ -103,13 +103,17 @@ int32_t MarkEnclosed() {
   for (int32_t c = 0; c < FIELD_COLUMNS; ++c)
     for (int32_t r = 0; r < ACTIVE_ROWS; ++r)
       work[WorkIndex(c, r)] = TheField.holes[CellIndex(c, r)] == HOLE ? HOLE : 0;
-  // Diagonal contact between holes is no wall: the way out is orthogonal only.
+  // The way out is by orthogonal steps only: two holes touching at a corner already
+  // close the gap between them.
   FloodFill(work, 0, 4);
 
   int32_t count = 0;
   for (int32_t c = 0; c < FIELD_COLUMNS; ++c) {
     for (int32_t r = 0; r < ACTIVE_ROWS; ++r) {
       if (work[WorkIndex(c, r)] != 0) continue;
+      // Every cut-off cell is emptied, also one a panel was rotated into since an earlier
+      // detection of this chain: that panel goes with the chain, although a panel rotated
+      // into a ring cell or a hole survives the vanish.
       TheField.marks[CellIndex(c, r)] = MARK_ENCLOSED;
       TheField.panels[CellIndex(c, r)] = 0;
       ++count;

@@ -240,6 +240,23 @@ TEST_F(FieldTest, ANewRingMayUseTheWallsOfAMarkedOne) {
   EXPECT_EQ(k.cornerCount, 8);
 }
 
+TEST_F(FieldTest, APanelInAnEnclosedCellIsTakenByTheNextDetectionOfTheChain) {
+  picture::Load({".......", ".#####.", ".#...#.", ".#.#.#.", ".#...#.", ".#####.", ".......",
+                 "###....", "#.#....", "###...."});
+  TheField.panels[CellIndex(1, 8)] = 1;  // the lower ring stays open until later
+  ASSERT_EQ(picture::Detect().newRingPanels, 17);
+  TheField.panels[CellIndex(3, 3)] = 1;  // as a rotation across the holes would leave it
+  TheField.panels[CellIndex(2, 2)] = 1;  // and one in a hole
+  ASSERT_EQ(picture::Show()[3], ".RoeoR.");
+
+  TheField.panels[CellIndex(1, 8)] = 0;  // the second ring of the chain closes
+  const picture::Counts k = picture::Detect();
+  EXPECT_EQ(k.newRingPanels, 8);
+  EXPECT_EQ(k.enclosedCount, 1);  // the whole chain's, counted again
+  EXPECT_EQ(picture::Show()[3], ".RoEoR.");
+  EXPECT_EQ(picture::Show()[2], ".R@ooR.");
+}
+
 TEST_F(FieldTest, FloodFillReachesOnlyFromTheBorderThroughTheValue) {
   // 0 = open, 1 = wall; a pocket of 0 in the middle stays 0 with 4 and with 8 steps,
   // a diagonal channel is open only with 8.
