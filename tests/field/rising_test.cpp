@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "field/field.h"
 #include "field/vanish.h"
@@ -298,6 +299,50 @@ TEST_F(FieldTest, AFixedSeedGivesAFixedBlock) {
   RandomSeed(99);
   for (int32_t i = 0; i < 35 * 5; ++i) RandomNext();
   EXPECT_EQ(RandomNext(), after);
+}
+
+// The numbers the source will hand out next after this seed.
+std::vector<int32_t> DrawsAfter(uint32_t seed, int32_t n) {
+  RandomSeed(seed);
+  std::vector<int32_t> d;
+  for (int32_t i = 0; i < n; ++i) d.push_back(RandomNext());
+  RandomSeed(seed);
+  return d;
+}
+
+TEST_F(FieldTest, AFlipDrawsColumnThenRowUpperHalfFirstAndDrawsAgainOnAMiss) {
+  int32_t checked = 0;
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    const std::vector<int32_t> d = DrawsAfter(seed, 6);
+    const int32_t missC = d[0] % 7, missR = d[1] % 3;  // already a panel: drawn again
+    const int32_t upC = d[2] % 7, upR = d[3] % 3;
+    const int32_t lowC = d[4] % 7, lowR = 3 + d[5] % 3;
+    if (missC == upC && missR == upR) continue;  // the retry would miss too
+    for (int32_t& cell : TheField.block) cell = 0;
+    TheField.block[missC * BLOCK_ROWS + missR] = 1;
+    FlipBlockCells(1);
+    EXPECT_EQ(TheField.block[upC * BLOCK_ROWS + upR], 1) << seed;
+    EXPECT_EQ(TheField.block[lowC * BLOCK_ROWS + lowR], 1) << seed;
+    EXPECT_EQ(Ones(0, 5), 3) << seed;
+    ++checked;
+  }
+  EXPECT_GT(checked, 30);
+}
+
+TEST_F(FieldTest, ASwapDrawsTheColourThenColumnAndRowOfEachCell) {
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    const std::vector<int32_t> d = DrawsAfter(seed, 5);
+    const int32_t b = d[0] % 2;
+    const int32_t c1 = d[1] % 7, r1 = (c1 + 2 * (d[2] % 3) + b) % 6;
+    const int32_t c2 = d[3] % 7, r2 = (c2 + 2 * (d[4] % 3) + b) % 6;
+    for (int32_t i = 0; i < FIELD_COLUMNS * BLOCK_ROWS; ++i) TheField.block[i] = 100 + i;
+    SwapBlockCells(1);
+    const int32_t first = c1 * BLOCK_ROWS + r1, second = c2 * BLOCK_ROWS + r2;
+    for (int32_t i = 0; i < FIELD_COLUMNS * BLOCK_ROWS; ++i) {
+      const int32_t want = i == first ? 100 + second : i == second ? 100 + first : 100 + i;
+      EXPECT_EQ(TheField.block[i], want) << "seed " << seed << " cell " << i;
+    }
+  }
 }
 
 TEST_F(FieldTest, OneBlockGivesSixRowsTopRowFirstAndPanelChangesWaitForTheNext) {
