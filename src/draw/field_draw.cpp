@@ -58,6 +58,12 @@ void CopyTile(Surface& target, int32_t x, int32_t y, int32_t column, int32_t row
   BitBlt(target, x, y, PICTURE, h, TileSheet, CELL * column + 3, CELL * row + 3);
 }
 
+// Blends the 27 x 27 picture of tile (column, row) at (x, y) with constant alpha.
+void BlendTile(Surface& target, int32_t x, int32_t y, int32_t column, int32_t row,
+               int32_t alpha) {
+  AlphaBlend(target, x, y, PICTURE, PICTURE, TileSheet, CELL * column + 3, CELL * row + 3, alpha);
+}
+
 void DrawSprite(Surface& target, int32_t x, int32_t y, int32_t firstColumn, int32_t row) {
   int32_t column = firstColumn + PickVariant();
   TransparentBlt(target, x, y, CELL, CELL, SpriteSheet, CELL * column, CELL * row);
@@ -222,15 +228,13 @@ void DrawResultsField(Surface& target, int32_t greyRows, int32_t brightness) {
       } else if (r == FIELD_ROWS - 1) {
         column = TILE_HOLLOW;
       }
-      AlphaBlend(target, x, FIELD_TOP + CELL * r + 2, PICTURE, PICTURE, TileSheet,
-                 CELL * column + 3, CELL * row + 3, alpha);
+      BlendTile(target, x, FIELD_TOP + CELL * r + 2, column, row, alpha);
     }
     if (f.overflow[c] == 1) {
       int32_t p = (f.shadePhase + c + 1) & 1;
-      bool rubble = n > 13;
-      AlphaBlend(target, x, FIELD_TOP - CELL + 2, PICTURE, PICTURE, TileSheet,
-                 CELL * (rubble ? TILE_DIM : TILE_PANEL) + 3,
-                 CELL * (rubble ? TILE_RUBBLE_ROW + p : p) + 3, alpha);
+      bool rubble = n > FIELD_ROWS;  // the row above the field greys last
+      BlendTile(target, x, FIELD_TOP - CELL + 2, rubble ? TILE_DIM : TILE_PANEL,
+                rubble ? TILE_RUBBLE_ROW + p : p, alpha);
     }
   }
 }
@@ -239,7 +243,8 @@ void DrawTitleHighlight(Surface& target) {
   int32_t y = 60 + 36 * Game.titleSelection;
   if (Game.titleSinceChange <= TITLE_EASE_FRAMES) {
     int32_t left = Game.titleSinceChange - TITLE_EASE_FRAMES;
-    y -= (left * left * Game.titleScroll) / 225;  // glides in from the old row, fast first
+    // Glides in from the old row, fast first.
+    y -= (left * left * Game.titleScroll) / (TITLE_EASE_FRAMES * TITLE_EASE_FRAMES);
   }
   Rectangle(target, 0, y - 3, 360, y + 27, TITLE_BAR);
 }
