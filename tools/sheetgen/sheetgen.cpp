@@ -327,7 +327,7 @@ void DrawBurst(Image& img, int32_t variant, int32_t row) {
   if (blazing) ringStyle = GlowStyle{BURST_INNER[row - 7][variant], 3, 0, 0, 0};
   PaintPath(img, ox, oy, ring, ringStyle, ringStyle.width == 5 ? 3 : ringStyle.width);
   if (blazing || ringStyle.core == 2) {
-    // A hot white centre pixel block makes the burst read as a flash.
+    // A hot white centre pixel makes the burst read as a flash.
     img.Set(ox + CENTRE, oy + CENTRE, WHITE);
   }
 }
