@@ -67,7 +67,7 @@ bool GoalMet() {
     case MODE_BIGRING:
       return Game.score >= 30000;
     case MODE_FULL:
-      return Game.score >= 100000;
+      return Game.score >= FULL_GOAL;
     case MODE_ULTIMATE:
       return Game.level == 100;
     default:
@@ -114,7 +114,7 @@ int32_t CheckGameEnd(int32_t vanishWait) {
     case MODE_100LINE:
       return Game.upline == LINE_GOAL;
     case MODE_FULL:
-      return Game.score >= 100000;
+      return Game.score >= FULL_GOAL;
     default:
       return 0;
   }

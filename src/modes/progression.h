@@ -2,6 +2,9 @@
 #pragma once
 #include <cstdint>
 
+// FULL's goal and its end, and the score below which a FULL game sets no record.
+constexpr int32_t FULL_GOAL = 100000;  // points
+
 extern int32_t lastProgressRise;  // rise count of the last progression step; kept across games
 
 void AdvanceProgression();

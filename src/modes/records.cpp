@@ -5,6 +5,7 @@
 
 #include "flow/game_state.h"
 #include "modes/mode_table.h"
+#include "modes/progression.h"
 
 int32_t RecordTable[9] = {};
 int32_t unlockStage = 0;
@@ -23,10 +24,6 @@ const int32_t RankThresholds[9][5] = {
     {999999, 120, 100, 80, 60},        // FULL
     {0, 10000, 25000, 50000, 75000},   // ULTIMATE
 };
-
-namespace {
-constexpr int32_t FULL_GOAL = 100000;  // points a FULL game needs before its rises count
-}
 
 void ResetRecords() {
   for (int32_t& word : RecordTable) word = 0;
