@@ -3,7 +3,9 @@
 // old file only once the new one is complete on disk.
 #include "modes/save_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,6 +91,34 @@ void SyncFolder(const char* path) {
   close(fd);
 }
 
+// A save killed between creating its temporary file and renaming it leaves that file
+// behind; the folder would fill with them over many crashes. Those whose saving process
+// no longer exists are removed. Names are "<save>.<pid>.<serial>.tmp".
+void RemoveStaleTemporaries(const char* path) {
+  char dir[4096];
+  FolderOf(path, dir, sizeof dir);
+  const char* slash = std::strrchr(path, '/');
+  const char* base = slash == nullptr ? path : slash + 1;
+  const size_t baseLength = std::strlen(base);
+  DIR* folder = opendir(dir);
+  if (folder == nullptr) return;
+  while (const dirent* entry = readdir(folder)) {
+    const char* name = entry->d_name;
+    if (std::strncmp(name, base, baseLength) != 0 || name[baseLength] != '.') continue;
+    long pid = 0;
+    unsigned serial = 0;
+    int consumed = 0;
+    if (std::sscanf(name + baseLength, ".%ld.%u.tmp%n", &pid, &serial, &consumed) != 2 ||
+        consumed == 0 || name[baseLength + static_cast<size_t>(consumed)] != '\0' || pid <= 0)
+      continue;
+    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // still saving
+    char stale[4096 + 256];
+    std::snprintf(stale, sizeof stale, "%s/%s", dir, name);
+    unlink(stale);
+  }
+  closedir(folder);
+}
+
 }  // namespace
 
 // A sum that is negative as a signed value gives a remainder in -255..0.
@@ -117,11 +147,15 @@ void SaveRecords(std::FILE* file) {
   std::fwrite(bytes, 1, SAVE_BYTES, file);
 }
 
-// A missing or unreadable file is a fresh start and says nothing.
+// A missing or unreadable file is a fresh start and says nothing; so is something that
+// is not a plain file (a folder called save.dat opens for reading here, but holds no
+// records and is no damaged save).
 void LoadRecordsFile(const char* path) {
+  RemoveStaleTemporaries(path);
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return;
-  LoadRecords(file);
+  struct stat info;
+  if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)) LoadRecords(file);
   std::fclose(file);
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -221,4 +223,32 @@ TEST_F(SaveFile, SaveIntoAMissingFolderFailsQuietly) {
   EXPECT_FALSE(SaveRecordsFile(nowhere.c_str()));
   EXPECT_EQ(0u, FilesInDir());
   EXPECT_EQ(0, fakes::DamagedNotices());
+}
+
+TEST_F(SaveFile, AFolderCalledSaveDatIsAFreshStartWithoutAMessage) {
+  fs::create_directory(path);
+  Load();
+  EXPECT_EQ(0, fakes::DamagedNotices());
+  ExpectTable({777, 778, 779, 780, 781, 782, 783, 784, 785});  // untouched, as when missing
+}
+
+// A save killed before its rename leaves "<save>.<pid>.<serial>.tmp"; the next start
+// removes those of processes that are gone and leaves everything else alone.
+TEST_F(SaveFile, LoadingRemovesTemporariesOfSavesThatDied) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  ASSERT_EQ(child, waitpid(child, nullptr, 0));  // a process id that no longer exists
+  const std::string dead = path + "." + std::to_string(child) + ".1.tmp";
+  const std::string alive = path + "." + std::to_string(getpid()) + ".7.tmp";
+  const std::string others[] = {path + ".bak", path + ".x.1.tmp", path + "." +
+                                std::to_string(child) + ".1.tmp.keep"};
+  Write(ExampleFile);
+  for (const std::string& name : {dead, alive, others[0], others[1], others[2]})
+    std::ofstream(name) << "x";
+  Load();
+  ExpectTable(Example);
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_TRUE(fs::exists(alive));
+  for (const std::string& name : others) EXPECT_TRUE(fs::exists(name)) << name;
 }
