@@ -18,7 +18,7 @@ done
 
 # clang warns about a long description split over two literals on purpose; that
 # warning says nothing about the loader, so it does not stop the fuzz build.
-fuzz_flags="-fsanitize=fuzzer-no-link,address,undefined -Wno-error=string-concatenation"
+fuzz_flags="-fsanitize=fuzzer-no-link,address,undefined"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DTIRVAN_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$fuzz_flags" >/dev/null
 cmake --build build-fuzz -j"$jobs" --target fuzz_save
