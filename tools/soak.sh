@@ -16,8 +16,6 @@ for seed in 1 2; do  # seed 1 opens every mode, seed 2 starts fresh
   ./build-san/tests/soak/soak $((soak_seconds / 2)) "$seed"
 done
 
-# clang warns about a long description split over two literals on purpose; that
-# warning says nothing about the loader, so it does not stop the fuzz build.
 fuzz_flags="-fsanitize=fuzzer-no-link,address,undefined"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DTIRVAN_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$fuzz_flags" >/dev/null
