@@ -35,6 +35,9 @@ const char* const OPEN_COMMANDS[SOUND_SLOTS] = {
     "open data/06.wav type waveaudio alias wrn",    "open data/07.wav type waveaudio alias gov",
     "open data/08.wav type waveaudio alias ppp",    "open data/09.wav type waveaudio alias clear",
     "open data/bgm1.wma alias bgm1",                "open data/bgm2.wma alias bgm2"};
+const char* const CLOSE_COMMANDS[SOUND_SLOTS] = {
+    "close cm",   "close pm",  "close ups",   "close bmb1", "close bmb2",     "close bmb3", "close chainbmb",
+    "close vanish", "close wrn", "close gov", "close ppp",  "close clear", "close bgm1", "close bgm2"};
 const char* const FILES[SOUND_SLOTS] = {"data/00.wav", "data/01.wav", "data/02.wav", "data/03.wav",
                                         "data/03_2.wav", "data/03_3.wav", "data/04.wav", "data/05.wav",
                                         "data/06.wav", "data/07.wav", "data/08.wav", "data/09.wav",
@@ -69,6 +72,24 @@ TEST_F(SoundCommandsTest, EachOpenCommandLoadsItsFileUnderItsAlias) {
   EXPECT_EQ(mixer.calls, (std::vector<std::string>{"load cm data/00.wav effect", "load bgm1 data/bgm1.wma stream"}));
 }
 
+TEST_F(SoundCommandsTest, TheGameOpensAndClosesTheFourteenSoundsInTableOrder) {
+  for (int32_t slot = 0; slot < SOUND_SLOTS; ++slot) {
+    EXPECT_STREQ(SOUND_OPEN_COMMANDS[slot], OPEN_COMMANDS[slot]);
+    EXPECT_STREQ(SOUND_CLOSE_COMMANDS[slot], CLOSE_COMMANDS[slot]);
+  }
+  std::vector<std::string> loads, releases;
+  for (int32_t slot = 0; slot < SOUND_SLOTS; ++slot) {
+    loads.push_back(std::string("load ") + SOUND_ALIASES[slot] + " " + FILES[slot] +
+                    (slot < 12 ? " effect" : " stream"));
+    releases.push_back(std::string("release ") + SOUND_ALIASES[slot]);
+  }
+  for (const char* open : SOUND_OPEN_COMMANDS) RunSoundCommand(commands, open);
+  EXPECT_EQ(mixer.calls, loads);
+  mixer.calls.clear();
+  for (const char* close : SOUND_CLOSE_COMMANDS) RunSoundCommand(commands, close);
+  EXPECT_EQ(mixer.calls, releases);
+}
+
 TEST_F(SoundCommandsTest, EveryCommandTheGameSendsReachesItsAlias) {
   OpenAll();
   struct Case { const char* text; const char* call; };
@@ -82,11 +103,8 @@ TEST_F(SoundCommandsTest, EveryCommandTheGameSendsReachesItsAlias) {
       {"play bgm1 from 0 repeat", "play bgm1 repeat"}, {"play bgm2 from 0 repeat", "play bgm2 repeat"},
       {"stop bgm1", "stop bgm1"},              {"stop bgm2", "stop bgm2"}};
   for (const Case& c : cases) EXPECT_EQ(Run({c.text}), std::vector<std::string>{c.call}) << c.text;
-  const char* closes[SOUND_SLOTS] = {"close cm", "close pm", "close ups", "close bmb1", "close bmb2",
-                                     "close bmb3", "close chainbmb", "close vanish", "close wrn",
-                                     "close gov", "close ppp", "close clear", "close bgm1", "close bgm2"};
   for (int32_t slot = 0; slot < SOUND_SLOTS; ++slot)
-    EXPECT_EQ(Run({closes[slot]}), std::vector<std::string>{std::string("release ") + SOUND_ALIASES[slot]});
+    EXPECT_EQ(Run({CLOSE_COMMANDS[slot]}), std::vector<std::string>{std::string("release ") + SOUND_ALIASES[slot]});
 }
 
 TEST_F(SoundCommandsTest, RepeatedPlaysEachRestartAndStopsOfSilentSoundsAreHarmless) {

@@ -8,6 +8,29 @@ const char* const SOUND_ALIASES[SOUND_SLOTS] = {
     "cm",  "pm",     "ups", "bmb1", "bmb2", "bmb3",  "chainbmb",
     "vanish", "wrn", "gov", "ppp",  "clear", "bgm1", "bgm2"};
 
+// The effects are plain wave files; for the music the file itself says what it is.
+const char* const SOUND_OPEN_COMMANDS[SOUND_SLOTS] = {
+    "open data/00.wav type waveaudio alias cm",
+    "open data/01.wav type waveaudio alias pm",
+    "open data/02.wav type waveaudio alias ups",
+    "open data/03.wav type waveaudio alias bmb1",
+    "open data/03_2.wav type waveaudio alias bmb2",
+    "open data/03_3.wav type waveaudio alias bmb3",
+    "open data/04.wav type waveaudio alias chainbmb",
+    "open data/05.wav type waveaudio alias vanish",
+    "open data/06.wav type waveaudio alias wrn",
+    "open data/07.wav type waveaudio alias gov",
+    "open data/08.wav type waveaudio alias ppp",
+    "open data/09.wav type waveaudio alias clear",
+    "open data/bgm1.wma alias bgm1",
+    "open data/bgm2.wma alias bgm2",
+};
+const char* const SOUND_CLOSE_COMMANDS[SOUND_SLOTS] = {
+    "close cm",   "close pm",   "close ups",  "close bmb1", "close bmb2",
+    "close bmb3", "close chainbmb", "close vanish", "close wrn", "close gov",
+    "close ppp",  "close clear", "close bgm1", "close bgm2",
+};
+
 namespace {
 
 constexpr int32_t MAX_WORDS = 8;          // the longest command has six words

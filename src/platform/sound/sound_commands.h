@@ -8,6 +8,9 @@ constexpr int32_t SOUND_SLOTS = 14;  // twelve effects and two music tracks
 
 // The alias names, in the order they are opened and closed; an alias's index is its slot.
 extern const char* const SOUND_ALIASES[SOUND_SLOTS];
+// The start-up's open commands and the closing step's close commands, in slot order.
+extern const char* const SOUND_OPEN_COMMANDS[SOUND_SLOTS];
+extern const char* const SOUND_CLOSE_COMMANDS[SOUND_SLOTS];
 
 // The slot of an alias (case-insensitive), or -1 for a name the game does not use.
 int32_t SoundSlotOf(const char* alias, int32_t length);
