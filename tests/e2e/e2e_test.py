@@ -313,6 +313,49 @@ class GameUnderXvfb(unittest.TestCase):
         self.assertEqual(self.wait_exit(), 0)
         self.assertEqual(self.save_bytes(), bytes(40))  # a fresh run: nine zero words, sum 0
 
+    def loud_frames(self, path, start, end=None, threshold=64):
+        """Frames of 16-bit stereo device output in [start, end) with a sample over threshold."""
+        with open(path, "rb") as f:
+            f.seek(4 * start)
+            raw = f.read() if end is None else f.read(4 * max(0, end - start))
+        samples = struct.unpack("<%dh" % (len(raw) // 2), raw[: len(raw) // 4 * 4])
+        return sum(1 for i in range(0, len(samples), 2)
+                   if abs(samples[i]) > threshold or abs(samples[i + 1]) > threshold)
+
+    def device_frames(self, path):
+        return os.path.getsize(path) // 4 if os.path.exists(path) else 0
+
+    def test_the_title_ticks_on_down_and_a_game_plays_its_music(self):
+        # The game's own sound set beside it, heard through SDL's disk driver: the device's
+        # output is a file of 16-bit stereo frames at 44.1 kHz, written as it plays.
+        os.symlink(os.path.join(os.path.dirname(BINARY), "data"), os.path.join(self.dir, "data"))
+        device = os.path.join(self.dir, "device.raw")
+        self.env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=device)
+        rate, buffer = 44100, 1024
+        self.start()
+        w = self.game_window()
+        title = self.wait_title(w)
+        before = self.device_frames(device)
+        self.assertGreater(before, 0, "the audio device is not running")
+        self.assertEqual(self.loud_frames(device, 0, before), 0, "the title is not silent")
+        moved = self.press_until("Down", w, lambda p: p != title)
+        time.sleep(0.3)
+        after = self.device_frames(device)
+        tick = self.loud_frames(device, max(0, before - 2 * buffer), after)
+        self.assertGreater(tick, 100, "no menu tick after Down")
+        self.assertLess(tick, rate // 10, "the menu tick is one short sound")
+        self.press_until("z", w, lambda p: p != moved)  # 3MIN ATTACK starts: the first track
+        start = self.device_frames(device)
+        wait_for(lambda: self.device_frames(device) > start + rate * 3 // 2, timeout=30)
+        self.assertGreater(self.loud_frames(device, start + rate // 2), rate // 2,
+                           "no music in the game")
+        self.x.send_close(w)
+        self.assertEqual(self.wait_exit(), 0)
+        with open(os.path.join(self.dir, "game.log"), "rb") as f:
+            said = [line for line in f.read().decode(errors="replace").splitlines()
+                    if "disk i/o audio driver" not in line and device not in line]
+        self.assertEqual(said, [], "only the disk driver may announce itself")
+
     def test_each_closing_signal_writes_forty_bytes(self):
         for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             with self.subTest(signal=sig.name):
