@@ -338,7 +338,7 @@ void PlayDrum(Band& band, Drum drum, int64_t start, double level, uint32_t seed)
   }
 }
 
-// A stereo echo over the send, run round the loop twice so its tail wraps as well.
+// A stereo echo over the send, run round the loop three times so its tail wraps as well.
 void AddEcho(Band& band, int64_t delayLeft, int64_t delayRight, double feedback, double wet) {
   int64_t frames = band.frames;
   std::vector<float> l(static_cast<size_t>(frames), 0.0f), r(static_cast<size_t>(frames), 0.0f);
