@@ -2,7 +2,6 @@
 // mode name and clear mark, record, clock, rise count, BRAIN ATTACK's rotation counter,
 // and the floating score popups over the field.
 #include <cstdio>
-#include <cstring>
 
 #include "draw/screens.h"
 #include "draw/text.h"
@@ -36,11 +35,11 @@ constexpr int32_t CLEAR_FADE_END = 50;      // clearCounter where the clear colo
 constexpr int32_t BIGRING_PENALTY_BELOW = 3000;  // points: BIGRING chains under this subtract
 constexpr int32_t BRAIN_ROTATIONS = 5;      // rotations between rises in BRAIN ATTACK
 
-int32_t Length(const char* text) { return static_cast<int32_t>(std::strlen(text)); }
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // The score lines' brightness: the caller's when it darkens the screen, else the flash
-// left by the last rings. Past 4000 the amount is capped anyway, so cut before scaling.
+// left by the last rings. Past 4000 the amount is capped anyway; cutting there before
+// scaling keeps a very large flash from overflowing.
 int32_t FlashAmount(int32_t brightness) {
   if (brightness != 0) return brightness;
   const int32_t flash = Clamp(Game.scoreFlash, 0, FLASH_FULL / 2);
@@ -48,7 +47,8 @@ int32_t FlashAmount(int32_t brightness) {
 }
 
 // A popup's fade as a shade amount 0..768 (three times full white); the texts take a
-// third, two thirds or all of it. Any fade past 24000 gives the same white.
+// third, two thirds or all of it. Any fade past 24000 gives the same white, so cut
+// there before scaling and a large fade cannot overflow.
 int32_t FadeAmount(int32_t fade) { return (Clamp(fade, 0, 3 * FLASH_FULL) * 256) / FLASH_FULL; }
 
 // The clear colours start almost white on the clear frame and settle by counter 50.
@@ -81,7 +81,7 @@ void DrawClock(Surface& target, int32_t b) {
   std::snprintf(text, sizeof text, "%.2d : %.2d  ", s / 60, s % 60);
   // The 3-minute clock whitens as the time runs out: 130 with 180 s left, 256 at 0.
   const int32_t c = b != 0 ? b : (countDown ? 256 - (s * 180) / 256 : 0);
-  DrawLabel(target, 16, 2, 0, 0, SCREEN_WIDTH - (Length(text) * 16) / 2, 466, BK_OPAQUE,
+  DrawLabel(target, 16, 2, 0, 0, SCREEN_WIDTH - (TextLength(text) * 16) / 2, 466, BK_OPAQUE,
             ShadeColour(CLOCK_COLOUR, c), text);
 }
 
@@ -123,7 +123,7 @@ void DrawPopup(Surface& target, const ScorePopup& p) {
       std::snprintf(text, sizeof text, "[%d]", v);
       colour = ShadeColour(VALUE_COLOUR, Clamp(fade, 0, 256));
     }
-    DrawLabel(target, s, 4, 0, 1, p.x - ((s / 4) * Length(text)) / 2, p.y - (a - 50) / 2,
+    DrawLabel(target, s, 4, 0, 1, p.x - ((s / 4) * TextLength(text)) / 2, p.y - (a - 50) / 2,
               BK_TRANSPARENT, colour, text);
   }
 }
@@ -154,7 +154,7 @@ void DrawSidePanel(Surface& target, int32_t brightness) {
   DrawLabel(target, 14, 2, 0, 0, 0, 452, BK_OPAQUE, ShadeColour(RECORD_COLOUR, b), text);
   DrawClock(target, b);
   std::snprintf(text, sizeof text, "---%.4d  ", Game.upline);
-  DrawLabel(target, 16, 2, 0, 1, SCREEN_WIDTH - (Length(text) * 16) / 2, 446, BK_OPAQUE,
+  DrawLabel(target, 16, 2, 0, 1, SCREEN_WIDTH - (TextLength(text) * 16) / 2, 446, BK_OPAQUE,
             ShadeColour(UPLINE_COLOUR, b), text);
   if (Game.mode == MODE_BRAIN) DrawRotationsLeft(target, b);
 }

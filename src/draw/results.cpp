@@ -1,7 +1,6 @@
 // The last text layers: the danger warning over the play screen (with its repeating
 // sound) and the results screen's title, table of nine results and rank letter.
 #include <cstdio>
-#include <cstring>
 
 #include "draw/screens.h"
 #include "draw/text.h"
@@ -24,10 +23,10 @@ constexpr int32_t FULL_GOAL = 100000;         // points FULL must reach for its 
 constexpr int32_t RESULT_ROWS = 9;
 constexpr int32_t RESULT_TEXT = 16;           // bytes a label or value holds, with the zero
 
-int32_t Length(const char* text) { return static_cast<int32_t>(std::strlen(text)); }
-
 // Centred in the 180-pixel half starting at left, 8 pixels a character.
-int32_t HalfCentre(int32_t left, const char* text) { return left + (180 - Length(text) * 8) / 2; }
+int32_t HalfCentre(int32_t left, const char* text) {
+  return left + (180 - TextLength(text) * 8) / 2;
+}
 
 struct ResultRow {
   const char* label;        // left half
@@ -93,7 +92,7 @@ void DrawResults(Surface& target, int32_t step) {
   ResultRow rows[RESULT_ROWS];
   FormatRows(rows);
   const char* title = "GAME OVER";
-  DrawLabel(target, 40, 2, 0, 0, ((18 - Length(title)) * 20) / 2, 10, BK_TRANSPARENT,
+  DrawLabel(target, 40, 2, 0, 0, ((18 - TextLength(title)) * 20) / 2, 10, BK_TRANSPARENT,
             GAME_OVER_COLOUR, title);
   if (step >= 2) {
     for (int32_t i = 0; i < RESULT_ROWS; ++i) {

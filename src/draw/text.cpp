@@ -1,5 +1,8 @@
-// Lays out labels by their fixed advance and hands them to the plugged-in text layer.
+// Labels and the description box: turns their arguments into one text run laid out by a
+// fixed advance and hands it to the text layer the platform plugs in (none: nothing drawn).
 #include "draw/text.h"
+
+#include <cstring>
 
 namespace {
 void NoText(Surface&, const TextRun&) {}
@@ -8,9 +11,13 @@ TextLayer textLayer = NoText;
 
 void SetTextLayer(TextLayer layer) { textLayer = layer ? layer : NoText; }
 
+int32_t TextLength(const char* text) { return static_cast<int32_t>(std::strlen(text)); }
+
 void DrawLabel(Surface& target, int32_t height, int32_t widthDivisor, int32_t bold,
                int32_t underline, int32_t x, int32_t y, int32_t backgroundMode, Colour colour,
                const char* text) {
+  // An empty text draws nothing, not even its black cells. No screen passes a size of 0,
+  // but a zero divisor must not divide.
   if (text == nullptr || text[0] == '\0' || height <= 0 || widthDivisor <= 0) return;
   TextRun run{};
   run.height = height;

@@ -25,6 +25,8 @@ struct TextRun {
 using TextLayer = void (*)(Surface& target, const TextRun& run);
 void SetTextLayer(TextLayer layer);  // nullptr: text draws nothing
 
+// Characters in a label, for callers that centre or right-align it by the fixed advance.
+int32_t TextLength(const char* text);
 void DrawLabel(Surface& target, int32_t height, int32_t widthDivisor, int32_t bold,
                int32_t underline, int32_t x, int32_t y, int32_t backgroundMode, Colour colour,
                const char* text);

@@ -1,7 +1,6 @@
 // The title screen's texts: the game's name, the list of the nine modes (locked ones as
 // question marks) and the chosen mode's description box, record line, clear mark and rank.
 #include <cstdio>
-#include <cstring>
 
 #include "draw/screens.h"
 #include "draw/text.h"
@@ -30,19 +29,17 @@ constexpr int32_t BOX_CELL_HEIGHT = 14;  // pixels a line
 constexpr int32_t BOX_CELL_WIDTH = 7;    // pixels a single-byte character
 constexpr int32_t ROW_PITCH = 36;        // pixels between list rows, as the highlight bar
 
-int32_t Length(const char* text) { return static_cast<int32_t>(std::strlen(text)); }
-
 }  // namespace
 
 void DrawTitleList(Surface& target) {
-  DrawLabel(target, 48, 1, 1, 0, SCREEN_WIDTH - 48 * Length(TITLE_TEXT), 6, BK_TRANSPARENT,
+  DrawLabel(target, 48, 1, 1, 0, SCREEN_WIDTH - 48 * TextLength(TITLE_TEXT), 6, BK_TRANSPARENT,
             TITLE_COLOUR, TITLE_TEXT);
   for (int32_t i = 0; i < MODE_COUNT; ++i) {
     // Locked rows keep the row colours, so the bar still shows where the choice is.
     const char* text = ModeUnlocked(i) ? ModeTable[i].name : LOCKED_ROW;
     const Colour colour = i == Game.titleSelection ? ROW_SELECTED : ROW_UNSELECTED;
-    DrawLabel(target, 24, 2, 0, 0, ((30 - Length(text)) * 12) / 2, 60 + ROW_PITCH * i, BK_OPAQUE,
-              colour, text);
+    DrawLabel(target, 24, 2, 0, 0, ((30 - TextLength(text)) * 12) / 2, 60 + ROW_PITCH * i,
+              BK_OPAQUE, colour, text);
   }
 }
 
@@ -62,7 +59,7 @@ void DrawTitleInfo(Surface& target) {
     std::snprintf(line, sizeof line, "Record : NoRec.----");
   else
     std::snprintf(line, sizeof line, "Record : %.6d----", value);
-  const int32_t n = Length(line);
+  const int32_t n = TextLength(line);
   DrawLabel(target, 14, 2, 0, 0, 330 - (n * 14) / 2, 456, BK_TRANSPARENT, RECORD_COLOUR, line);
   if (word & CLEARED_FLAG)
     DrawLabel(target, 28, 2, 0, 0, 30, 442, BK_TRANSPARENT, CLEAR_COLOUR, "Clear!");
