@@ -84,6 +84,16 @@ TEST_F(PanelTest, ValueLinesOfFull) {
   EXPECT_EQ(Count("FULL"), 1);
 }
 
+TEST_F(PanelTest, ValueLinesDarkenWithTheResultsInsteadOfFlashing) {
+  Game.scoreFlash = 4000;
+  DrawSidePanel(surface, -100);
+  for (const char* text : {"SPEED : 000", "PANEL : 000", "LEVEL : 000"}) {
+    const TextCall* r = Find(text);
+    ASSERT_NE(r, nullptr) << text;
+    EXPECT_EQ(r->colour, (Colour{78, 107, 78})) << text;  // (128, 176, 128) x 156 / 256
+  }
+}
+
 struct ClearCase {
   int32_t clearCounter, brightness;
   int32_t nameShade;  // of (255, 48, 48), or of (160, 144, 144) before the clear

@@ -1,4 +1,5 @@
-// The danger warning with its repeating sound, and the results screen in its three steps.
+// The danger warning with its repeating sound, and the results screen in its three steps:
+// the title, the table of nine rows with FULL's UPLINE row, and the rank letter.
 #include <climits>
 
 #include "draw/screens.h"
