@@ -56,10 +56,12 @@ class TextLayer : public ::testing::Test {
 struct Size {
   int32_t height, divisor;
 };
-// Every height and divisor the screens draw with (the popups' sizes run 20..48 at 4).
+// Every height and divisor the screens draw with. The popups draw at divisor 4 with any
+// height from 20 to 48, and their formula line at half that, 10 to 24: advances of 2 to 12.
 const Size SIZES[] = {{48, 1}, {12, 2}, {14, 2}, {16, 2}, {18, 2}, {20, 2}, {24, 2},
-                      {28, 2}, {32, 2}, {40, 2}, {16, 3}, {20, 4}, {24, 4}, {28, 4},
-                      {32, 4}, {36, 4}, {40, 4}, {44, 4}, {48, 4}};
+                      {28, 2}, {32, 2}, {40, 2}, {16, 3}, {10, 4}, {11, 4}, {15, 4},
+                      {20, 4}, {21, 4}, {24, 4}, {27, 4}, {28, 4}, {32, 4}, {36, 4},
+                      {40, 4}, {44, 4}, {47, 4}, {48, 4}};
 
 TEST_F(TextLayer, OpaqueCellsAreExactlyLengthTimesAdvanceWideAndOneHeightTall) {
   for (const Size& z : SIZES) {
