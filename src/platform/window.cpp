@@ -41,6 +41,16 @@ bool WindowStartup() {
     SDL_Log("tirvan: no display: %s", SDL_GetError());
     return false;
   }
+  // With no display SDL falls back to its invisible drivers; a game nobody can see
+  // would run until killed, so those are taken only when asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+      (asked == nullptr || SDL_strcasecmp(asked, driver) != 0)) {
+    SDL_Log("tirvan: no display found (is DISPLAY or WAYLAND_DISPLAY set?)");
+    SDL_Quit();
+    return false;
+  }
   window = SDL_CreateWindow("TIRVAN(ver dev.)", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                             SCREEN_WIDTH, SCREEN_HEIGHT, SDL_WINDOW_HIDDEN);
   if (window == nullptr) {

@@ -244,6 +244,15 @@ class GameUnderXvfb(unittest.TestCase):
         return self.settled_shot(window)
 
     # --- the tests -----------------------------------------------------------------
+    def test_without_a_display_the_game_says_so_and_ends(self):
+        # No X server and no Wayland: SDL would fall back to an invisible window, and a
+        # game nobody sees must not run on until killed.
+        env = {k: v for k, v in self.env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        done = subprocess.run([BINARY], cwd=self.dir, env=env, capture_output=True, timeout=20)
+        self.assertEqual(done.returncode, 0)
+        self.assertIn(b"no display", done.stderr + done.stdout)
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "save.dat")))
+
     def test_window_has_the_exact_client_area_title_and_class(self):
         self.start()
         w = self.game_window()
