@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/sound/sound.h"
+#include "platform/sound/sound_commands.h"
 #include "platform/sound/sound_decode.h"
 
 namespace fs = std::filesystem;
@@ -25,18 +26,6 @@ namespace {
 constexpr int64_t RATE = 44100;           // frames per second asked of the device
 constexpr int64_t BYTES_PER_FRAME = 4;    // 16-bit stereo, as asked of the device
 constexpr int64_t DEVICE_BUFFER = 1024;   // frames per device buffer
-
-const char* const OPENS[14] = {
-    "open data/00.wav type waveaudio alias cm",     "open data/01.wav type waveaudio alias pm",
-    "open data/02.wav type waveaudio alias ups",    "open data/03.wav type waveaudio alias bmb1",
-    "open data/03_2.wav type waveaudio alias bmb2", "open data/03_3.wav type waveaudio alias bmb3",
-    "open data/04.wav type waveaudio alias chainbmb", "open data/05.wav type waveaudio alias vanish",
-    "open data/06.wav type waveaudio alias wrn",    "open data/07.wav type waveaudio alias gov",
-    "open data/08.wav type waveaudio alias ppp",    "open data/09.wav type waveaudio alias clear",
-    "open data/bgm1.wma alias bgm1",                "open data/bgm2.wma alias bgm2"};
-const char* const CLOSES[14] = {"close cm",  "close pm",       "close ups",    "close bmb1", "close bmb2",
-                                "close bmb3", "close chainbmb", "close vanish", "close wrn",  "close gov",
-                                "close ppp", "close clear",    "close bgm1",   "close bgm2"};
 
 // Sends stdout and stderr to a file while it lives, so a test can see that nothing was said.
 class Captured {
@@ -132,11 +121,11 @@ TEST_F(DiskAudioTest, TheMenuTickSoundsOnceAndShortly) {
   LinkData();
   Captured said(dir / "said.txt");
   ASSERT_TRUE(SoundStartup());
-  Send(OPENS, 14);
+  Send(SOUND_OPEN_COMMANDS, SOUND_SLOTS);
   int64_t before = WaitForFrames(RATE / 10);
   SoundCommand("play ppp from 0");
   int64_t end = WaitForFrames(before + RATE / 2);
-  Send(CLOSES, 14);
+  Send(SOUND_CLOSE_COMMANDS, SOUND_SLOTS);
   SoundShutdown();
   std::string text = said.Restore();
   std::vector<int16_t> out = Output();
@@ -150,7 +139,7 @@ TEST_F(DiskAudioTest, TheMenuTickSoundsOnceAndShortly) {
 TEST_F(DiskAudioTest, MusicPlaysOnUntilStoppedThenFallsSilent) {
   LinkData();
   ASSERT_TRUE(SoundStartup());
-  Send(OPENS, 14);
+  Send(SOUND_OPEN_COMMANDS, SOUND_SLOTS);
   int64_t start = WrittenFrames();
   SoundCommand("play bgm1 from 0 repeat");
   int64_t playing = WaitForFrames(start + RATE);
@@ -159,7 +148,7 @@ TEST_F(DiskAudioTest, MusicPlaysOnUntilStoppedThenFallsSilent) {
   SoundCommand("stop bgm2");        // stopping a silent track does nothing
   int64_t stopped = WrittenFrames();
   int64_t end = WaitForFrames(stopped + RATE / 2);
-  Send(CLOSES, 14);
+  Send(SOUND_CLOSE_COMMANDS, SOUND_SLOTS);
   SoundShutdown();
   std::vector<int16_t> out = Output();
   // Music for most of the second it played (a bar may start quietly), silence soon after the stop.
@@ -185,7 +174,7 @@ TEST_F(DiskAudioTest, EveryPlayOfTheMusicStartsItFromTheBeginning) {
   std::vector<int16_t> opening(bytes.size() / 2);
   std::memcpy(opening.data(), bytes.data(), bytes.size());
   ASSERT_TRUE(SoundStartup());
-  Send(OPENS, 14);
+  Send(SOUND_OPEN_COMMANDS, SOUND_SLOTS);
   int64_t first = WaitForFrames(RATE / 10);
   SoundCommand("play bgm1 from 0 repeat");
   int64_t again = WaitForFrames(first + RATE / 2);
@@ -201,12 +190,12 @@ TEST_F(DiskAudioTest, EveryPlayOfTheMusicStartsItFromTheBeginning) {
 TEST_F(DiskAudioTest, WithoutADataFolderEverythingIsSilentAndSaysNothing) {
   Captured said(dir / "said.txt");
   ASSERT_TRUE(SoundStartup());
-  Send(OPENS, 14);
+  Send(SOUND_OPEN_COMMANDS, SOUND_SLOTS);
   const char* plays[] = {"play ppp from 0", "play bgm1 from 0 repeat", "play gov from 0", "stop bgm1",
                          "play bgm2 from 0 repeat", "play nope from 0"};
   Send(plays, 6);
   int64_t end = WaitForFrames(WrittenFrames() + RATE / 2);
-  Send(CLOSES, 14);
+  Send(SOUND_CLOSE_COMMANDS, SOUND_SLOTS);
   SoundShutdown();
   std::string text = said.Restore();
   EXPECT_EQ(LoudFrames(Output(), 0, end, 0), 0);
@@ -220,10 +209,10 @@ TEST_F(DiskAudioTest, WithoutADataFolderEverythingIsSilentAndSaysNothing) {
 TEST_F(DiskAudioTest, CommandsAfterShutdownDoNothing) {
   LinkData();
   ASSERT_TRUE(SoundStartup());
-  Send(OPENS, 14);
+  Send(SOUND_OPEN_COMMANDS, SOUND_SLOTS);
   SoundShutdown();
   int64_t written = WrittenFrames();
-  Send(OPENS, 14);
+  Send(SOUND_OPEN_COMMANDS, SOUND_SLOTS);
   SoundCommand("play ppp from 0");
   SoundCommand("play bgm1 from 0 repeat");
   std::this_thread::sleep_for(std::chrono::milliseconds(100));

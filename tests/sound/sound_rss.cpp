@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/sound/sound.h"
+#include "platform/sound/sound_commands.h"
 
 namespace {
 long ResidentKb() {
@@ -22,18 +23,10 @@ long ResidentKb() {
 }  // namespace
 
 int main() {
-  const char* opens[] = {
-      "open data/00.wav type waveaudio alias cm",     "open data/01.wav type waveaudio alias pm",
-      "open data/02.wav type waveaudio alias ups",    "open data/03.wav type waveaudio alias bmb1",
-      "open data/03_2.wav type waveaudio alias bmb2", "open data/03_3.wav type waveaudio alias bmb3",
-      "open data/04.wav type waveaudio alias chainbmb", "open data/05.wav type waveaudio alias vanish",
-      "open data/06.wav type waveaudio alias wrn",    "open data/07.wav type waveaudio alias gov",
-      "open data/08.wav type waveaudio alias ppp",    "open data/09.wav type waveaudio alias clear",
-      "open data/bgm1.wma alias bgm1",                "open data/bgm2.wma alias bgm2"};
   long bare = ResidentKb();
   bool device = SoundStartup();
   long started = ResidentKb();
-  for (const char* open : opens) SoundCommand(open);
+  for (const char* open : SOUND_OPEN_COMMANDS) SoundCommand(open);
   long opened = ResidentKb();
   auto Time = [](const char* command) {
     auto start = std::chrono::steady_clock::now();
