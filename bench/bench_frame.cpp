@@ -11,30 +11,15 @@
 #include "modes/mode_table.h"
 #include "modes/records.h"
 #include "platform/ports.h"
+#include "support/random_keys.h"
 
 namespace {
-int32_t held[256];
-int32_t HeldKey(int32_t code) { return held[code & 0xFF]; }
-uint32_t fakeNow = 1;
-uint32_t Now() { return fakeNow; }
-void Sleep(int32_t ms) { fakeNow += static_cast<uint32_t>(ms); }
-
-uint32_t keyRandom = 99;
-uint32_t NextKeyRandom() {
-  keyRandom = keyRandom * 1103515245u + 12345u;
-  return (keyRandom >> 16) & 0x7FFF;
-}
-const int32_t KEYS[] = {VK_LEFT_CODE, VK_UP_CODE, VK_RIGHT_CODE, VK_DOWN_CODE,
-                        VK_Z_CODE,    VK_X_CODE,  VK_C_CODE};
-void ShuffleKeys() {
-  for (int32_t key : KEYS)
-    if (NextKeyRandom() % 100 < 30) held[key] ^= 1;
-}
+fakes::KeyDice dice{99};
 
 void Setup() {
-  SetKeySource(HeldKey);
+  fakes::UseRandomKeys();
   SetSoundSink(nullptr);
-  SetClock(Now, Sleep);
+  fakes::UseFreeRunningClock();
   RandomSeed(1);
   for (int32_t& word : RecordTable) word = CLEARED_FLAG;
 }
@@ -45,8 +30,7 @@ void BM_PlayFrame(benchmark::State& state) {
   Game.titleSelection = static_cast<int32_t>(state.range(0));
   StartGame();
   for (auto _ : state) {
-    ShuffleKeys();
-    held[VK_ESCAPE_CODE] = 0;
+    fakes::FlipGameKeys(dice, 300);
     if (PlayStep() != 0) StartGame();
     benchmark::DoNotOptimize(Game.score);
   }
@@ -58,8 +42,8 @@ void BM_LoopFrame(benchmark::State& state) {
   Setup();
   ResetFrameLoop();
   for (auto _ : state) {
-    ShuffleKeys();
-    held[VK_ESCAPE_CODE] = NextKeyRandom() % 4000 == 0 ? 1 : 0;
+    fakes::FlipGameKeys(dice, 300);
+    fakes::RandomHeld()[VK_ESCAPE_CODE] = dice.OneIn(4000) ? 1 : 0;
     RunToPacePoint();
     PaceFrame();
     benchmark::DoNotOptimize(Game.frameCount);

@@ -18,6 +18,7 @@
 #include "modes/records.h"
 #include "platform/ports.h"
 #include "platform/surface.h"
+#include "support/random_keys.h"
 #ifdef TIRVAN_TEXT_LAYER
 #include <SDL.h>
 
@@ -25,19 +26,7 @@
 #endif
 
 namespace {
-int32_t held[256];
-int32_t HeldKey(int32_t code) { return held[code & 0xFF]; }
-uint32_t keyRandom = 4242;
-uint32_t NextKeyRandom() {
-  keyRandom = keyRandom * 1103515245u + 12345u;
-  return (keyRandom >> 16) & 0x7FFF;
-}
-const int32_t KEYS[] = {VK_LEFT_CODE, VK_UP_CODE, VK_RIGHT_CODE, VK_DOWN_CODE,
-                        VK_Z_CODE,    VK_X_CODE,  VK_C_CODE};
-void ShuffleKeys() {
-  for (int32_t key : KEYS)
-    if (NextKeyRandom() % 100 < 10) held[key] ^= 1;
-}
+fakes::KeyDice dice{4242};
 
 #ifdef TIRVAN_TEXT_LAYER
 uint32_t SdlClock() { return SDL_GetTicks(); }
@@ -56,7 +45,7 @@ void Setup() {
   SetClock(nullptr, nullptr);  // the steady clock and sleep of the ports
 #endif
   LoadSheets();
-  SetKeySource(HeldKey);
+  fakes::UseRandomKeys();
   SetSoundSink(nullptr);
   RandomSeed(3);
   for (int32_t& word : RecordTable) word = CLEARED_FLAG;
@@ -78,9 +67,9 @@ void BM_Pacing(benchmark::State& state) {
     const auto start = Clock::now();
     ends.push_back(start);
     while (Clock::now() - start < seconds) {
-      ShuffleKeys();
+      fakes::FlipGameKeys(dice, 100);
       // Start games from the title now and then, and leave long ones with Escape.
-      held[VK_ESCAPE_CODE] = NextKeyRandom() % 3000 == 0 ? 1 : 0;
+      fakes::RandomHeld()[VK_ESCAPE_CODE] = dice.OneIn(3000) ? 1 : 0;
       RunToPacePoint();
       PaintScreen(BackBuffer);
       PaceFrame();

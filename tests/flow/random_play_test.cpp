@@ -7,40 +7,28 @@
 #include "alloc_count.h"
 #include "flow_support.h"
 #include "modes/mode_table.h"
+#include "support/random_keys.h"
 
 namespace {
 
 constexpr int32_t FRAMES_PER_MODE = 100000;  // 2000 s of play at 50 frames per second
 
 // The test's own non-allocating doors (the shared fakes record into vectors).
-int32_t held[256];
-int32_t HeldKey(int32_t code) { return held[code & 0xFF]; }
 int64_t soundCount = 0;
 void CountSound(const char*) { ++soundCount; }
-uint32_t fakeNow = 1;
-uint32_t Now() { return fakeNow; }
-void Sleep(int32_t ms) { fakeNow += static_cast<uint32_t>(ms); }
-
-uint32_t keyRandom = 1;
-uint32_t NextKeyRandom() {
-  keyRandom = keyRandom * 1103515245u + 12345u;
-  return (keyRandom >> 16) & 0x7FFF;
-}
-
-const int32_t PLAY_KEYS[] = {VK_LEFT_CODE, VK_UP_CODE, VK_RIGHT_CODE, VK_DOWN_CODE,
-                             VK_Z_CODE,    VK_X_CODE,  VK_C_CODE};
+fakes::KeyDice dice{1};
 
 // On the title only 'Z' flickers, so the mode under test stays selected; in a game every
 // key flips now and then, Escape rarely so that most games end by overflow.
 void ShuffleKeys(bool longGame) {
+  int32_t* held = fakes::RandomHeld();
   if (Game.screenPhase == 0) {
-    for (int32_t& k : held) k = 0;
-    held[VK_Z_CODE] = static_cast<int32_t>(NextKeyRandom() & 1);
+    for (int32_t k = 0; k < 256; ++k) held[k] = 0;
+    held[VK_Z_CODE] = static_cast<int32_t>(dice.Roll() & 1);
     return;
   }
-  for (int32_t key : PLAY_KEYS)
-    if (NextKeyRandom() % 100 < 30) held[key] ^= 1;
-  held[VK_ESCAPE_CODE] = NextKeyRandom() % (longGame ? 30000 : 4000) == 0 ? 1 : 0;
+  fakes::FlipGameKeys(dice, 300);
+  held[VK_ESCAPE_CODE] = dice.OneIn(longGame ? 30000 : 4000) ? 1 : 0;
 }
 
 // In every other game a helping hand keeps the top rows empty while nothing waits to
@@ -92,14 +80,12 @@ class RandomPlay : public testing::TestWithParam<int32_t> {};
 TEST_P(RandomPlay, KeepsEveryInvariantAndNeverAllocates) {
   const int32_t mode = GetParam();
   flowtest::ResetAll(1000 + static_cast<uint32_t>(mode));
-  for (int32_t& k : held) k = 0;
-  SetKeySource(HeldKey);
+  fakes::UseRandomKeys();
   SetSoundSink(CountSound);
-  SetClock(Now, Sleep);
+  fakes::UseFreeRunningClock();
   flowtest::OpenAllModes();
   Game.titleSelection = mode;
-  keyRandom = 7 + static_cast<uint32_t>(mode);
-  fakeNow = 1;
+  dice = fakes::KeyDice{7 + static_cast<uint32_t>(mode)};
   soundCount = 0;
 
   Broken broken;
@@ -130,7 +116,7 @@ TEST_P(RandomPlay, KeepsEveryInvariantAndNeverAllocates) {
   // 100LINE ATTACK ends at its 100th rise; every other mode gets past rise 250.
   EXPECT_GE(maxUpline, mode == MODE_100LINE ? 100 : 250) << "a game reached the late progression";
   EXPECT_GT(soundCount, 0);
-  EXPECT_EQ(fakeNow - 1, static_cast<uint32_t>(FRAMES_PER_MODE - 1) * 20u)
+  EXPECT_EQ(fakes::FreeClockNow() - 1, static_cast<uint32_t>(FRAMES_PER_MODE - 1) * 20u)
       << "with no work time every frame after the first waits 20 ms";
   std::printf("mode %d: %d games, %d game overs, up to %d rises\n", mode, games, endings,
               maxUpline);

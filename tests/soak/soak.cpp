@@ -17,29 +17,13 @@
 #include "modes/save_file.h"
 #include "platform/ports.h"
 #include "platform/surface.h"
+#include "support/random_keys.h"
 
 namespace {
-int32_t held[256];
-uint32_t fakeNow = 1;
-uint32_t keyRandom = 12345;  // the soak's own generator; the rules keep theirs
-
-int32_t HeldKey(int32_t code) { return held[code & 0xFF]; }
-uint32_t Now() { return fakeNow; }
-void Sleep(int32_t ms) { fakeNow += static_cast<uint32_t>(ms); }
-uint32_t NextKeyRandom() {
-  keyRandom = keyRandom * 1103515245u + 12345u;
-  return (keyRandom >> 16) & 0x7FFF;
-}
-
-const int32_t KEYS[] = {VK_LEFT_CODE, VK_UP_CODE, VK_RIGHT_CODE, VK_DOWN_CODE, VK_Z_CODE,
-                        VK_X_CODE,    VK_C_CODE,  VK_ESCAPE_CODE};
-
 // Each frame every game key flips with a small chance; Escape is rarer so games last.
-void ShuffleKeys() {
-  for (int32_t key : KEYS) {
-    uint32_t chance = key == VK_ESCAPE_CODE ? 2 : 200;
-    if (NextKeyRandom() % 1000 < chance) held[key] ^= 1;
-  }
+void ShuffleKeys(fakes::KeyDice& dice) {
+  fakes::FlipGameKeys(dice, 200);
+  if (dice.Roll() % 1000 < 2) fakes::RandomHeld()[VK_ESCAPE_CODE] ^= 1;
 }
 
 bool Check(bool ok, const char* what, long frame) {
@@ -52,9 +36,9 @@ int main(int argc, char** argv) {
   long seconds = argc > 1 ? std::atol(argv[1]) : 120;
   uint32_t seed = argc > 2 ? static_cast<uint32_t>(std::atol(argv[2])) : 1;
   RandomSeed(seed);
-  keyRandom = seed * 7 + 1;
-  SetKeySource(HeldKey);
-  SetClock(Now, Sleep);
+  fakes::KeyDice dice{seed * 7 + 1};
+  fakes::UseRandomKeys();
+  fakes::UseFreeRunningClock();
   // Half of the runs start with every mode open, so every screen and mode is reached.
   if (seed % 2 == 1)
     for (int32_t& word : RecordTable) word = CLEARED_FLAG;
@@ -66,7 +50,7 @@ int main(int argc, char** argv) {
   bool ok = true;
   while (ok && std::time(nullptr) < end) {
     for (int i = 0; i < 1000 && ok; ++i, ++frame) {
-      ShuffleKeys();
+      ShuffleKeys(dice);
       RunToPacePoint();
       PaintScreen(BackBuffer);
       PaceFrame();
