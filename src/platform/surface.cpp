@@ -1,5 +1,13 @@
 // Pixel-exact drawing operations over XRGB8888 surfaces, and the back buffer's storage.
+// Each operation clips once, then works row by row through local pointers: stores into
+// uint32_t pixels may alias a Surface's int32_t fields, so nothing is read through it
+// inside the loops.
 #include "platform/surface.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
 
 namespace {
 uint32_t backPixels[SCREEN_WIDTH * SCREEN_HEIGHT];
@@ -18,16 +26,55 @@ bool ClipCopy(const Surface& dst, int32_t& x, int32_t& y, int32_t& w, int32_t& h
   return w > 0 && h > 0 && src.pixels != nullptr && dst.pixels != nullptr;
 }
 
+// Calls row(d, s) for each of the h clipped rows: d and s point at the row's first pixel.
+template <typename RowFn>
+void ForEachRow(Surface& dst, int32_t x, int32_t y, int32_t h, const Surface& src, int32_t sx,
+                int32_t sy, RowFn row) {
+  const int32_t dstStride = dst.width, srcStride = src.width;
+  uint32_t* d = dst.pixels + static_cast<std::ptrdiff_t>(y) * dstStride + x;
+  const uint32_t* s = src.pixels + static_cast<std::ptrdiff_t>(sy) * srcStride + sx;
+  for (int32_t j = 0; j < h; ++j, d += dstStride, s += srcStride) row(d, s);
+}
+
 void FillClipped(Surface& dst, int32_t left, int32_t top, int32_t right, int32_t bottom,
                  Colour colour) {
   if (dst.pixels == nullptr) return;
-  if (left < 0) left = 0;
-  if (top < 0) top = 0;
-  if (right > dst.width) right = dst.width;
-  if (bottom > dst.height) bottom = dst.height;
-  uint32_t p = PackColour(colour);
-  for (int32_t y = top; y < bottom; ++y)
-    for (int32_t x = left; x < right; ++x) dst.pixels[y * dst.width + x] = p;
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, dst.width);
+  bottom = std::min(bottom, dst.height);
+  if (left >= right || top >= bottom) return;
+  const uint32_t p = PackColour(colour);
+  const int32_t stride = dst.width, w = right - left;
+  uint32_t* first = dst.pixels + static_cast<std::ptrdiff_t>(top) * stride + left;
+  std::fill_n(first, w, p);
+  // The other rows copy the first: the library's memcpy stores far wider than a loop does.
+  uint32_t* row = first + stride;
+  for (int32_t y = top + 1; y < bottom; ++y, row += stride)
+    std::memcpy(row, first, static_cast<size_t>(w) * sizeof(uint32_t));
+}
+
+// Four pixels in one value of the compiler's portable vector type (SSE2 / NEON registers):
+// the build's -O2 does not vectorise loops of unknown length by itself.
+using Pixels4 = uint32_t __attribute__((vector_size(16)));
+Pixels4 Load4(const uint32_t* p) {
+  Pixels4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+void Store4(uint32_t* p, Pixels4 v) { std::memcpy(p, &v, sizeof v); }
+
+// scaled[a][c] = c * a / 255, truncated: one blend channel is
+// scaled[a][src] + scaled[255 - a][dst], the two truncations kept apart.
+using ScaleTable = std::array<std::array<uint8_t, 256>, 256>;
+const ScaleTable& Scaled() {
+  static const ScaleTable table = [] {
+    ScaleTable t{};
+    for (int32_t a = 0; a < 256; ++a)
+      for (int32_t c = 0; c < 256; ++c) t[a][c] = static_cast<uint8_t>(c * a / 255);
+    return t;
+  }();
+  return table;
 }
 }  // namespace
 
@@ -43,32 +90,43 @@ Colour ShadeColour(Colour colour, int32_t t) {
 void BitBlt(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, const Surface& src,
             int32_t sx, int32_t sy) {
   if (!ClipCopy(dst, x, y, w, h, src, sx, sy)) return;
-  for (int32_t j = 0; j < h; ++j)
-    for (int32_t i = 0; i < w; ++i)
-      dst.pixels[(y + j) * dst.width + x + i] = src.pixels[(sy + j) * src.width + sx + i];
+  const size_t bytes = static_cast<size_t>(w) * sizeof(uint32_t);
+  // memmove: a surface copied onto itself may overlap.
+  ForEachRow(dst, x, y, h, src, sx, sy,
+             [bytes](uint32_t* d, const uint32_t* s) { std::memmove(d, s, bytes); });
 }
 
 void TransparentBlt(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, const Surface& src,
                     int32_t sx, int32_t sy) {
   if (!ClipCopy(dst, x, y, w, h, src, sx, sy)) return;
-  for (int32_t j = 0; j < h; ++j)
-    for (int32_t i = 0; i < w; ++i) {
-      uint32_t p = src.pixels[(sy + j) * src.width + sx + i] & 0xFFFFFF;
-      if (p != 0) dst.pixels[(y + j) * dst.width + x + i] = p;
+  // Exactly black keeps the destination. Masked rather than branched (sprites mix black
+  // and colour too often to predict), four pixels at a time, the rest of a row one by one.
+  ForEachRow(dst, x, y, h, src, sx, sy, [w](uint32_t* d, const uint32_t* s) {
+    int32_t i = 0;
+    for (; i + 4 <= w; i += 4) {
+      const Pixels4 p = Load4(s + i) & 0xFFFFFF;
+      const Pixels4 keep = reinterpret_cast<Pixels4>(p == 0);  // all ones where black
+      Store4(d + i, p | (Load4(d + i) & keep));
     }
+    for (; i < w; ++i) {
+      const uint32_t p = s[i] & 0xFFFFFF;
+      if (p != 0) d[i] = p;
+    }
+  });
 }
 
 void AlphaBlend(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, const Surface& src,
                 int32_t sx, int32_t sy, int32_t alpha) {
   if (!ClipCopy(dst, x, y, w, h, src, sx, sy)) return;
-  auto mix = [alpha](int32_t s, int32_t d) { return s * alpha / 255 + d * (255 - alpha) / 255; };
-  for (int32_t j = 0; j < h; ++j)
-    for (int32_t i = 0; i < w; ++i) {
-      uint32_t& d = dst.pixels[(y + j) * dst.width + x + i];
-      Colour s = UnpackColour(src.pixels[(sy + j) * src.width + sx + i]);
-      Colour o = UnpackColour(d);
-      d = PackColour(Colour{mix(s.r, o.r), mix(s.g, o.g), mix(s.b, o.b)});
-    }
+  alpha = std::clamp(alpha, 0, 255);  // a byte: the tables hold 0..255 only
+  const uint8_t* ofSrc = Scaled()[alpha].data();        // c * alpha / 255
+  const uint8_t* ofDst = Scaled()[255 - alpha].data();  // c * (255 - alpha) / 255
+  auto mix = [ofSrc, ofDst](uint32_t s, uint32_t d, int32_t shift) {
+    return static_cast<uint32_t>(ofSrc[(s >> shift) & 0xFF] + ofDst[(d >> shift) & 0xFF]) << shift;
+  };
+  ForEachRow(dst, x, y, h, src, sx, sy, [w, mix](uint32_t* d, const uint32_t* s) {
+    for (int32_t i = 0; i < w; ++i) d[i] = mix(s[i], d[i], 16) | mix(s[i], d[i], 8) | mix(s[i], d[i], 0);
+  });
 }
 
 void Rectangle(Surface& dst, int32_t left, int32_t top, int32_t right, int32_t bottom,
