@@ -7,6 +7,7 @@
 #include <ft2build.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -260,22 +261,27 @@ Box Intersect(Box a, Box b) {
 }
 
 void FillBox(Surface& s, Box b, uint32_t pixel) {
+  if (b.left >= b.right) return;  // an intersection can come out empty
+  const int32_t stride = s.width;  // read once: pixel stores may alias the surface's fields
   for (int32_t y = b.top; y < b.bottom; ++y)
-    for (int32_t x = b.left; x < b.right; ++x) s.pixels[y * s.width + x] = pixel;
+    std::fill(s.pixels + y * stride + b.left, s.pixels + y * stride + b.right, pixel);
 }
 
 void BlendGlyph(Surface& s, const Glyph& g, int32_t x0, int32_t y0, Box clip, Colour c) {
-  const uint8_t* cover = pool.data() + g.offset;
-  for (int32_t r = 0; r < g.rows; ++r) {
-    int32_t y = y0 + r;
-    if (y < clip.top || y >= clip.bottom) continue;
-    for (int32_t i = 0; i < g.width; ++i) {
-      int32_t x = x0 + i;
-      int32_t a = cover[r * g.width + i];
-      if (a == 0 || x < clip.left || x >= clip.right) continue;
-      uint32_t& d = s.pixels[y * s.width + x];
+  // The bitmap's rows and columns that land inside the clip, found once per glyph.
+  const int32_t r0 = std::max(0, clip.top - y0), r1 = std::min<int32_t>(g.rows, clip.bottom - y0);
+  const int32_t i0 = std::max(0, clip.left - x0), i1 = std::min<int32_t>(g.width, clip.right - x0);
+  const uint32_t solid = PackColour(c);
+  const int32_t stride = s.width;
+  for (int32_t r = r0; r < r1; ++r) {
+    const uint8_t* cover = pool.data() + g.offset + r * g.width;
+    uint32_t* row = s.pixels + (y0 + r) * stride + x0;
+    for (int32_t i = i0; i < i1; ++i) {
+      const int32_t a = cover[i];
+      if (a == 0) continue;
+      uint32_t& d = row[i];
       if (a == 255) {
-        d = PackColour(c);
+        d = solid;
         continue;
       }
       Colour o = UnpackColour(d);
