@@ -37,10 +37,7 @@ void BM_DetectionFrameBusyField(benchmark::State& state) {
     std::memcpy(&TheField, &start, sizeof TheField);  // ~1.5 KB, part of the figure
     Game.chainCount = 0;
     found = DetectRings(Game.chainCount);
-    TheField.enclosedCount = MarkEnclosed();
-    LinkRingPanels();
-    TheField.cornerCount = CountCorners();
-    TheField.ringCount = CountRingPanels();
+    CountPendingChain();
     benchmark::DoNotOptimize(TheField.ringCount);
   }
   state.counters["newRingPanels"] = found;

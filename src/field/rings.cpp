@@ -183,3 +183,10 @@ int32_t CountRingPanels() {
       count += TheField.marks[CellIndex(c, r)] == MARK_RING ? 1 : 0;
   return count;
 }
+
+void CountPendingChain() {
+  TheField.enclosedCount = MarkEnclosed();
+  LinkRingPanels();
+  TheField.cornerCount = CountCorners();
+  TheField.ringCount = CountRingPanels();
+}

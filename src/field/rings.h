@@ -11,3 +11,6 @@ int32_t MarkEnclosed();                    // cells marked enclosed, whole chain
 void LinkRingPanels();
 int32_t CountCorners();
 int32_t CountRingPanels();
+// After a detection that found new rings: the enclosure pass, the outline and the three
+// counts of the Field, which then describe every ring now waiting, not only the new one.
+void CountPendingChain();

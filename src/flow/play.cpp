@@ -63,10 +63,7 @@ void BrainAttackRule() {
 void TakeNewRings() {
   if (DetectRings(Game.chainCount) <= 0) return;
   Game.vanishWait = 0;
-  TheField.enclosedCount = MarkEnclosed();
-  LinkRingPanels();
-  TheField.cornerCount = CountCorners();
-  TheField.ringCount = CountRingPanels();
+  CountPendingChain();
   // The counts cover every ring now waiting, so this is the whole chain's value.
   Game.pendingScore =
       ChainValue(TheField.ringCount, TheField.cornerCount, TheField.enclosedCount);

@@ -70,10 +70,7 @@ void BusyField() {
   TheField.cursorX = 1;
   TheField.cursorY = 5;
   if (DetectRings(Game.chainCount) > 0) {
-    TheField.enclosedCount = MarkEnclosed();
-    LinkRingPanels();
-    TheField.cornerCount = CountCorners();
-    TheField.ringCount = CountRingPanels();
+    CountPendingChain();
     Game.pendingScore =
         ChainValue(TheField.ringCount, TheField.cornerCount, TheField.enclosedCount);
     Game.vanishWait = 12;
