@@ -43,6 +43,15 @@ void Setup() {
   for (int32_t& word : RecordTable) word = CLEARED_FLAG | 123456;
 }
 
+// A game of the given mode as the frame loop starts one, on its play screen.
+void StartPlay(int32_t mode) {
+  Setup();
+  Game.titleSelection = mode;
+  StartGame();
+  Game.screenPhase = 1;
+  Game.resultsCounter = 0;
+}
+
 void Paint(benchmark::State& state) {
   for (auto _ : state) {
     PaintScreen(BackBuffer);
@@ -63,11 +72,7 @@ BENCHMARK(BM_PaintTitle);
 
 // A game a few seconds in: some rows of panels, nothing waiting, no popups.
 void BM_PaintPlay(benchmark::State& state) {
-  Setup();
-  Game.titleSelection = 0;
-  StartGame();
-  Game.screenPhase = 1;
-  Game.resultsCounter = 0;
+  StartPlay(0);
   for (int32_t c = 0; c < FIELD_COLUMNS; ++c)
     for (int32_t r = 7; r < FIELD_ROWS; ++r) TheField.panels[CellIndex(c, r)] = (c + r) % 3 != 0;
   Paint(state);
@@ -78,11 +83,7 @@ BENCHMARK(BM_PaintPlay);
 // other cell a ring panel (an enclosed one with its burst in every third) holding a
 // panel turned into it, so each cell is drawn with a dim panel, strokes and a panel.
 void BM_PaintPlayLongChain(benchmark::State& state) {
-  Setup();
-  Game.titleSelection = 0;
-  StartGame();
-  Game.screenPhase = 1;
-  Game.resultsCounter = 0;
+  StartPlay(0);
   for (int32_t c = 0; c < FIELD_COLUMNS; ++c)
     for (int32_t r = 0; r < FIELD_ROWS; ++r) {
       const int32_t i = CellIndex(c, r);
@@ -116,11 +117,7 @@ BENCHMARK(BM_PaintPlayLongChain);
 // strokes and a burst; the glow at its strongest sprite row; the rows rising; popups of
 // the largest size in all eight slots; a rotation in progress; the warning showing.
 void BM_PaintPlayBusiest(benchmark::State& state) {
-  Setup();
-  Game.titleSelection = 6;  // BIGRING: popups may show in red as well
-  StartGame();
-  Game.screenPhase = 1;
-  Game.resultsCounter = 0;
+  StartPlay(6);  // BIGRING: popups may show in red as well
   for (int32_t i = 0; i < FIELD_COLUMNS * FIELD_ROWS; ++i) {
     TheField.panels[i] = 1;
     TheField.marks[i] = MARK_ENCLOSED;
@@ -164,9 +161,7 @@ BENCHMARK(BM_PaintPlayBusiest);
 
 // The results at the start (field greying), half dark, and with the whole table shown.
 void BM_PaintResults(benchmark::State& state) {
-  Setup();
-  Game.titleSelection = 0;
-  StartGame();
+  StartPlay(0);
   for (int32_t c = 0; c < FIELD_COLUMNS; ++c)
     for (int32_t r = 0; r < FIELD_ROWS; ++r) TheField.panels[CellIndex(c, r)] = 1;
   Game.screenPhase = 1;
