@@ -9,7 +9,8 @@
 #include "field/popups.h"
 #include "field/rings.h"
 #include "field/rising.h"
-#include "flow/game_state.h"
+#include "game/game_state.h"
+#include "program/program.h"
 
 namespace {
 
@@ -20,8 +21,7 @@ const char* const BUSY[ACTIVE_ROWS] = {
 };
 
 Field BusyField() {
-  ResetField();
-  ResetGameState();
+  ResetProgram();
   for (int32_t c = 0; c < FIELD_COLUMNS; ++c) {
     for (int32_t r = 0; r < ACTIVE_ROWS; ++r) TheField.panels[CellIndex(c, r)] = BUSY[r][c] == '#';
     TheField.panels[CellIndex(c, 12)] = c % 2;

@@ -8,15 +8,15 @@
 #include "draw/field_draw.h"
 #include "draw/sheets.h"
 #include "field/field.h"
-#include "flow/game_state.h"
-#include "platform/surface.h"
+#include "game/game_state.h"
+#include "ports/surface.h"
+#include "program/program.h"
 
 namespace {
 
 // Every cell a panel, a ring around three holes and an enclosed panel in the middle.
 void BusyField() {
-  ResetField();
-  ResetGameState();
+  ResetProgram();
   for (int32_t c = 0; c < FIELD_COLUMNS; ++c) {
     for (int32_t r = 0; r < FIELD_ROWS; ++r) TheField.panels[CellIndex(c, r)] = 1;
     TheField.incoming[c] = 1;

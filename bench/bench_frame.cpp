@@ -6,11 +6,11 @@
 
 #include "field/field.h"
 #include "flow/frame_loop.h"
-#include "flow/game_state.h"
+#include "game/game_state.h"
 #include "flow/play.h"
 #include "modes/mode_table.h"
 #include "modes/records.h"
-#include "platform/ports.h"
+#include "ports/ports.h"
 #include "support/random_keys.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include "draw/sheets.h"
 #include "draw/text.h"
 #include "flow/frame_loop.h"
-#include "flow/game_state.h"
+#include "game/game_state.h"
 #include "modes/records.h"
-#include "platform/ports.h"
-#include "platform/surface.h"
+#include "ports/ports.h"
+#include "ports/surface.h"
 #include "support/random_keys.h"
 #ifdef TIRVAN_TEXT_LAYER
 #include <SDL.h>

@@ -13,13 +13,14 @@
 #include "field/field.h"
 #include "field/popups.h"
 #include "field/rising.h"
-#include "flow/game_state.h"
+#include "game/game_state.h"
 #include "flow/play.h"
 #include "modes/records.h"
-#include "platform/ports.h"
-#include "platform/surface.h"
+#include "ports/ports.h"
+#include "ports/surface.h"
 #ifdef TIRVAN_TEXT_LAYER
 #include "platform/text_layer.h"
+#include "program/program.h"
 #endif
 
 namespace {
@@ -36,10 +37,7 @@ void Setup() {
   SetSoundSink(nullptr);
   SetKeySource(nullptr);
   RandomSeed(7);
-  ResetField();
-  ResetGameState();
-  ResetRiseTimers();
-  ResetScorePopups();
+  ResetProgram();
   for (int32_t& word : RecordTable) word = CLEARED_FLAG | 123456;
 }
 

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 soak_seconds=${1:-3600}
 fuzz_seconds=${2:-600}
-./tools/install-deps.sh
+./tools/install-deps.sh tools/deps-build.txt tools/deps-test.txt
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 8 ] && jobs=8
 

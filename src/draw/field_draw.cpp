@@ -3,15 +3,14 @@
 // cursor and its rotation flash, the results rubble and the title selection bar.
 #include "draw/field_draw.h"
 
+#include "draw/screens.h"
 #include "field/field.h"
-#include "flow/game_state.h"
+#include "game/game_state.h"
 
 namespace {
 
-constexpr int32_t CELL = 30;         // cell box side, pixels
+constexpr int32_t SHEET_CELL = 30;   // pixels: the sheets are laid out in 30 x 30 cells
 constexpr int32_t PICTURE = 27;      // panel picture side, pixels
-constexpr int32_t FIELD_LEFT = 75;   // x of column 0's box
-constexpr int32_t FIELD_TOP = 60;    // y of row 0's box at rest
 constexpr int32_t FULL_GLOW = 8000;  // glowLevel at which lines and holes are white
 
 constexpr Colour WIDE_LINE{0, 100, 127};    // 3-pixel grid lines
@@ -30,7 +29,8 @@ constexpr int32_t SPRITE_BURST = 12;  // first burst column
 
 // The painter's own generator for the sprite variants (xorshift32): painting must never
 // move the rules' random sequence, and this state is touched by the painter alone.
-uint32_t variantState = 0x2545F491u;
+constexpr uint32_t VARIANT_SEED = 0x2545F491u;  // any non-zero start of xorshift32
+uint32_t variantState = VARIANT_SEED;
 
 // Uniform without rejection: xorshift32 yields each of 1..2^32-1 once per period, and
 // that count is a multiple of three.
@@ -55,18 +55,18 @@ int32_t Cell(const int32_t* grid, int32_t c, int32_t r) { return grid[CellIndex(
 // Copies the 27 x 27 picture of tile (column, row) to (x, y); h limits the rows shown.
 void CopyTile(Surface& target, int32_t x, int32_t y, int32_t column, int32_t row,
               int32_t h = PICTURE) {
-  BitBlt(target, x, y, PICTURE, h, TileSheet, CELL * column + 3, CELL * row + 3);
+  BitBlt(target, x, y, PICTURE, h, TileSheet, SHEET_CELL * column + 3, SHEET_CELL * row + 3);
 }
 
 // Blends the 27 x 27 picture of tile (column, row) at (x, y) with constant alpha.
 void BlendTile(Surface& target, int32_t x, int32_t y, int32_t column, int32_t row,
                int32_t alpha) {
-  AlphaBlend(target, x, y, PICTURE, PICTURE, TileSheet, CELL * column + 3, CELL * row + 3, alpha);
+  AlphaBlend(target, x, y, PICTURE, PICTURE, TileSheet, SHEET_CELL * column + 3, SHEET_CELL * row + 3, alpha);
 }
 
 void DrawSprite(Surface& target, int32_t x, int32_t y, int32_t firstColumn, int32_t row) {
   int32_t column = firstColumn + PickVariant();
-  TransparentBlt(target, x, y, CELL, CELL, SpriteSheet, CELL * column, CELL * row);
+  TransparentBlt(target, x, y, SHEET_CELL, SHEET_CELL, SpriteSheet, SHEET_CELL * column, SHEET_CELL * row);
 }
 
 Colour Scale30(Colour c, int32_t k) { return Colour{c.r * k / 30, c.g * k / 30, c.b * k / 30}; }
@@ -81,7 +81,7 @@ struct GridPens {
 };
 
 GridPens MakePens(Colour base, int32_t o, int32_t t, int32_t h) {
-  return GridPens{ShadeColour(base, t), ShadeColour(Scale30(base, CELL - o), t),
+  return GridPens{ShadeColour(base, t), ShadeColour(Scale30(base, CELL_PIXELS - o), t),
                   ShadeColour(Scale30(base, o), t), ShadeColour(base, h)};
 }
 
@@ -105,7 +105,7 @@ void DrawRowLines(Surface& target, int32_t o, const GridPens& pens, int32_t widt
   for (int32_t k = 0; k <= FIELD_ROWS; ++k) {
     Colour pen = k == 0 ? pens.leaving : (k == FIELD_ROWS ? pens.entering : pens.plain);
     if (RowLineGlows(k)) pen = pens.glowing;
-    int32_t y = FIELD_TOP + CELL * k - o;
+    int32_t y = FIELD_TOP_Y + CELL_PIXELS * k - o;
     DrawLine(target, 0, y, 480, y, width, pen);
   }
 }
@@ -113,7 +113,7 @@ void DrawRowLines(Surface& target, int32_t o, const GridPens& pens, int32_t widt
 void DrawColumnLines(Surface& target, const GridPens& pens, int32_t width) {
   for (int32_t k = 0; k <= FIELD_COLUMNS; ++k) {
     Colour pen = ColumnLineGlows(k) ? pens.glowing : pens.plain;
-    int32_t x = FIELD_LEFT + CELL * k;
+    int32_t x = FIELD_LEFT_X + CELL_PIXELS * k;
     DrawLine(target, x, 0, x, 480, width, pen);
   }
 }
@@ -138,7 +138,7 @@ void PanelPlace(int32_t c, int32_t r, int32_t& px, int32_t& py) {
 
 void DrawCell(Surface& target, int32_t c, int32_t r, int32_t o, int32_t glowRow) {
   const Field& f = TheField;
-  int32_t x = FIELD_LEFT + CELL * c, y = FIELD_TOP + CELL * r - o;
+  int32_t x = FIELD_LEFT_X + CELL_PIXELS * c, y = FIELD_TOP_Y + CELL_PIXELS * r - o;
   int32_t p = Shade(c, r);
   if (Cell(f.marks, c, r) != 0) CopyTile(target, x + 2, y + 2, TILE_DIM, p);
   if (Cell(f.holes, c, r) == HOLE) {
@@ -160,11 +160,13 @@ void DrawCell(Surface& target, int32_t c, int32_t r, int32_t o, int32_t glowRow)
 }
 
 int32_t CursorTop(int32_t o) {
-  int32_t down = CELL * TheField.cursorY - o;  // held at the top while row 0 glides up
-  return FIELD_TOP + (down > 0 ? down : 0);
+  int32_t down = CELL_PIXELS * TheField.cursorY - o;  // held at the top while row 0 glides up
+  return FIELD_TOP_Y + (down > 0 ? down : 0);
 }
 
 }  // namespace
+
+void ResetSpriteVariants() { variantState = VARIANT_SEED; }
 
 void DrawGridLines(Surface& target, int32_t riseOffset, int32_t brightness) {
   int32_t o = riseOffset, t = brightness;
@@ -187,17 +189,17 @@ void DrawField(Surface& target, int32_t riseOffset) {
   int32_t glowRow = GlowRow(Game.glowLevel);
   for (int32_t c = 0; c < FIELD_COLUMNS; ++c) {
     for (int32_t r = 0; r < FIELD_ROWS; ++r) DrawCell(target, c, r, o, glowRow);
-    int32_t x = FIELD_LEFT + CELL * c;
+    int32_t x = FIELD_LEFT_X + CELL_PIXELS * c;
     if (f.overflow[c] == 1)
-      CopyTile(target, x + 2, FIELD_TOP - CELL + 2 - o, TILE_PANEL, (f.shadePhase + c + 1) & 1);
+      CopyTile(target, x + 2, FIELD_TOP_Y - CELL_PIXELS + 2 - o, TILE_PANEL, (f.shadePhase + c + 1) & 1);
     if (f.incoming[c] == 1 && o > 3) {
       // Revealed from its top; the strip always ends at y = 448.
       int32_t rows = o - 3 < PICTURE ? o - 3 : PICTURE;
-      CopyTile(target, x + 2, FIELD_TOP + CELL * 13 + 2 - o, TILE_HOLLOW,
+      CopyTile(target, x + 2, FIELD_TOP_Y + CELL_PIXELS * 13 + 2 - o, TILE_HOLLOW,
                (f.shadePhase + c + 13) & 1, rows);
     }
   }
-  TransparentBlt(target, FIELD_LEFT + CELL * f.cursorX, CursorTop(o), 2 * CELL, 2 * CELL, TileSheet,
+  TransparentBlt(target, FIELD_LEFT_X + CELL_PIXELS * f.cursorX, CursorTop(o), 2 * CELL_PIXELS, 2 * CELL_PIXELS, TileSheet,
                  0, CURSOR_Y);
 }
 
@@ -206,7 +208,7 @@ void DrawRotationFlash(Surface& target, int32_t riseOffset) {
   if (f.rotFrames >= f.rotLength || f.rotLength <= 0) return;
   int32_t d = (f.rotFrames * 30) / f.rotLength;
   Colour colour{0, (f.rotFrames * 200) / f.rotLength, (f.rotFrames * 100) / f.rotLength};
-  int32_t left = FIELD_LEFT + CELL * f.cursorX + d;
+  int32_t left = FIELD_LEFT_X + CELL_PIXELS * f.cursorX + d;
   int32_t top = CursorTop(riseOffset) + d;
   int32_t side = 2 * (30 - d);
   Rectangle(target, left, top, left + side, top + side, colour);
@@ -217,7 +219,7 @@ void DrawResultsField(Surface& target, int32_t greyRows, int32_t brightness) {
   int32_t n = greyRows;
   int32_t alpha = ((brightness & 0xFF) * 255) / 256;  // the brightness as a byte: 254..127
   for (int32_t c = 0; c < FIELD_COLUMNS; ++c) {
-    int32_t x = FIELD_LEFT + CELL * c + 2;
+    int32_t x = FIELD_LEFT_X + CELL_PIXELS * c + 2;
     for (int32_t r = 0; r < FIELD_ROWS; ++r) {
       if (Cell(f.panels, c, r) != 1) continue;
       int32_t p = Shade(c, r);
@@ -228,23 +230,23 @@ void DrawResultsField(Surface& target, int32_t greyRows, int32_t brightness) {
       } else if (r == FIELD_ROWS - 1) {
         column = TILE_HOLLOW;
       }
-      BlendTile(target, x, FIELD_TOP + CELL * r + 2, column, row, alpha);
+      BlendTile(target, x, FIELD_TOP_Y + CELL_PIXELS * r + 2, column, row, alpha);
     }
     if (f.overflow[c] == 1) {
       int32_t p = (f.shadePhase + c + 1) & 1;
       bool rubble = n > FIELD_ROWS;  // the row above the field greys last
-      BlendTile(target, x, FIELD_TOP - CELL + 2, rubble ? TILE_DIM : TILE_PANEL,
+      BlendTile(target, x, FIELD_TOP_Y - CELL_PIXELS + 2, rubble ? TILE_DIM : TILE_PANEL,
                 rubble ? TILE_RUBBLE_ROW + p : p, alpha);
     }
   }
 }
 
 void DrawTitleHighlight(Surface& target) {
-  int32_t y = 60 + 36 * Game.titleSelection;
+  int32_t y = TITLE_LIST_TOP + TITLE_ROW_PIXELS * Game.titleSelection;
   if (Game.titleSinceChange <= TITLE_EASE_FRAMES) {
     int32_t left = Game.titleSinceChange - TITLE_EASE_FRAMES;
     // Glides in from the old row, fast first.
     y -= (left * left * Game.titleScroll) / (TITLE_EASE_FRAMES * TITLE_EASE_FRAMES);
   }
-  Rectangle(target, 0, y - 3, 360, y + 27, TITLE_BAR);
+  Rectangle(target, 0, y - 3, SCREEN_WIDTH, y + 27, TITLE_BAR);
 }

@@ -3,10 +3,13 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/surface.h"
+#include "ports/surface.h"
 
 void DrawGridLines(Surface& target, int32_t riseOffset, int32_t brightness);
 void DrawField(Surface& target, int32_t riseOffset);
 void DrawRotationFlash(Surface& target, int32_t riseOffset);
 void DrawResultsField(Surface& target, int32_t greyRows, int32_t brightness);
 void DrawTitleHighlight(Surface& target);
+
+// The painter's own generator for the sprite variants back to its program-start state.
+void ResetSpriteVariants();

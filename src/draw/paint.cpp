@@ -5,7 +5,7 @@
 #include "draw/field_draw.h"
 #include "draw/screens.h"
 #include "flow/frame_loop.h"
-#include "flow/game_state.h"
+#include "game/game_state.h"
 
 namespace {
 constexpr Colour BLACK = {0, 0, 0};

@@ -1,5 +1,5 @@
 // One paint: the screen that screenPhase and resultsCounter select, into the target.
 #pragma once
-#include "platform/surface.h"
+#include "ports/surface.h"
 
 void PaintScreen(Surface& target);

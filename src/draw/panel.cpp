@@ -7,8 +7,11 @@
 #include "draw/text.h"
 #include "field/popups.h"
 #include "field/rising.h"
-#include "flow/game_state.h"
+#include "field/vanish.h"
+#include "flow/play.h"
+#include "game/game_state.h"
 #include "modes/mode_table.h"
+#include "modes/progression.h"
 #include "modes/records.h"
 
 namespace {
@@ -29,11 +32,8 @@ constexpr Colour PENALTY_COLOUR{255, 0, 0};
 
 constexpr int32_t FLASH_FULL = 8000;        // score flash / fade that means full brightness
 constexpr int32_t FLASH_CAP = 128;          // the score lines light up at most half-way
-constexpr int32_t TIME_LIMIT_3MIN = 9000;   // frames, 3 minutes
 constexpr int32_t FRAMES_PER_SECOND = 50;
 constexpr int32_t CLEAR_FADE_END = 50;      // clearCounter where the clear colours settle
-constexpr int32_t BIGRING_PENALTY_BELOW = 3000;  // points: BIGRING chains under this subtract
-constexpr int32_t BRAIN_ROTATIONS = 5;      // rotations between rises in BRAIN ATTACK
 
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -61,7 +61,7 @@ void DrawValueLine(Surface& target, const char* format, int32_t value, int32_t x
                    Colour colour) {
   char text[32];
   std::snprintf(text, sizeof text, format, value);
-  DrawLabel(target, 12, 2, 0, 1, x, y, BK_OPAQUE, colour, text);
+  DrawLabel(target, 12, 2, WEIGHT_NORMAL, UNDERLINED, x, y, BK_OPAQUE, colour, text);
 }
 
 void DrawModeName(Surface& target, int32_t b) {
@@ -69,7 +69,7 @@ void DrawModeName(Surface& target, int32_t b) {
       Game.clearCounter == 0
           ? ShadeColour(NAME_COLOUR, b)
           : ShadeColour(CLEARED_NAME_COLOUR, Clamp(ClearFade() + b, -256, 256));
-  DrawLabel(target, 14, 2, 0, 0, 0, 466, BK_OPAQUE, colour, ModeTable[Game.mode].name);
+  DrawLabel(target, 14, 2, WEIGHT_NORMAL, NO_UNDERLINE, 0, 466, BK_OPAQUE, colour, ModeTable[Game.mode].name);
 }
 
 void DrawClock(Surface& target, int32_t b) {
@@ -81,7 +81,7 @@ void DrawClock(Surface& target, int32_t b) {
   std::snprintf(text, sizeof text, "%.2d : %.2d  ", s / 60, s % 60);
   // The 3-minute clock whitens as the time runs out: 130 with 180 s left, 256 at 0.
   const int32_t c = b != 0 ? b : (countDown ? 256 - (s * 180) / 256 : 0);
-  DrawLabel(target, 16, 2, 0, 0, SCREEN_WIDTH - (TextLength(text) * 16) / 2, 466, BK_OPAQUE,
+  DrawLabel(target, 16, 2, WEIGHT_NORMAL, NO_UNDERLINE, SCREEN_WIDTH - (TextLength(text) * 16) / 2, 466, BK_OPAQUE,
             ShadeColour(CLOCK_COLOUR, c), text);
 }
 
@@ -91,7 +91,7 @@ void DrawRotationsLeft(Surface& target, int32_t b) {
   const int32_t k = rising ? 0 : BRAIN_ROTATIONS - Game.rotationsSinceRise;
   char text[32];
   std::snprintf(text, sizeof text, "*%d*", k);
-  DrawLabel(target, 20, 2, 1, 1, 320, 426, BK_OPAQUE, ShadeColour(ROTATIONS_COLOUR, b), text);
+  DrawLabel(target, 20, 2, WEIGHT_BOLD, UNDERLINED, 320, 426, BK_OPAQUE, ShadeColour(ROTATIONS_COLOUR, b), text);
 }
 
 void DrawPopup(Surface& target, const ScorePopup& p) {
@@ -102,28 +102,28 @@ void DrawPopup(Surface& target, const ScorePopup& p) {
     // The formula shakes sideways, alternating every frame, while the shake lasts.
     std::snprintf(text, sizeof text, "  {%d - 4} \r\n {%d + 3x%d}", r, k, e);
     const int32_t jitter = (a % 2 != 0) ? p.shake : -p.shake;
-    DrawLabel(target, s / 2, 4, 0, 0, p.x + jitter - 5 * ((s / 4) / 2), p.y, BK_TRANSPARENT,
+    DrawLabel(target, s / 2, 4, WEIGHT_NORMAL, NO_UNDERLINE, p.x + jitter - 5 * ((s / 4) / 2), p.y, BK_TRANSPARENT,
               ShadeColour(FORMULA_COLOUR, Clamp(fade / 3, 0, 256)), text);
   }
   if (a > 25 && a < 175) {
     // The product drifts up one pixel every six frames.
     std::snprintf(text, sizeof text, "[%.2d x %.2d x 10]", r - 4, k + 3 * e);
-    DrawLabel(target, s, 4, 0, 0, p.x - 7 * (s / 4), p.y - (a - 25) / 6, BK_TRANSPARENT,
+    DrawLabel(target, s, 4, WEIGHT_NORMAL, NO_UNDERLINE, p.x - 7 * (s / 4), p.y - (a - 25) / 6, BK_TRANSPARENT,
               ShadeColour(PRODUCT_COLOUR, Clamp((2 * fade) / 3, 0, 256)), text);
   }
   if (a > 50 && a < POPUP_LIFE) {
     // The value, centred on the anchor, drifts up one pixel every two frames; small
     // BIGRING chains cost points and say so in red.
-    const int32_t v = (k + 3 * e) * (r - 4) * 10;
+    const int32_t v = ChainValue(r, k, e);
     Colour colour;
-    if (Game.mode == MODE_BIGRING && v < BIGRING_PENALTY_BELOW) {
+    if (Game.mode == MODE_BIGRING && v < BIGRING_THRESHOLD) {
       std::snprintf(text, sizeof text, "[-%d]", v);
       colour = PENALTY_COLOUR;
     } else {
       std::snprintf(text, sizeof text, "[%d]", v);
       colour = ShadeColour(VALUE_COLOUR, Clamp(fade, 0, 256));
     }
-    DrawLabel(target, s, 4, 0, 1, p.x - ((s / 4) * TextLength(text)) / 2, p.y - (a - 50) / 2,
+    DrawLabel(target, s, 4, WEIGHT_NORMAL, UNDERLINED, p.x - ((s / 4) * TextLength(text)) / 2, p.y - (a - 50) / 2,
               BK_TRANSPARENT, colour, text);
   }
 }
@@ -133,7 +133,7 @@ void DrawPopup(Surface& target, const ScorePopup& p) {
 void DrawScore(Surface& target, int32_t brightness) {
   char text[32];
   std::snprintf(text, sizeof text, "%.6d", Game.score);
-  DrawLabel(target, 32, 2, 0, 1, 132, 14, BK_OPAQUE,
+  DrawLabel(target, 32, 2, WEIGHT_NORMAL, UNDERLINED, 132, 14, BK_OPAQUE,
             ShadeColour(SCORE_COLOUR, FlashAmount(brightness)), text);
 }
 
@@ -146,15 +146,15 @@ void DrawSidePanel(Surface& target, int32_t brightness) {
   DrawValueLine(target, "LEVEL : %.3d", Game.level, 257, 24, lines);
   DrawModeName(target, b);
   if (Game.clearCounter != 0)  // the clear mark is not darkened on the results screen
-    DrawLabel(target, 18, 2, 1, 0, 0, 434, BK_OPAQUE,
+    DrawLabel(target, 18, 2, WEIGHT_BOLD, NO_UNDERLINE, 0, 434, BK_OPAQUE,
               ShadeColour(CLEAR_MARK_COLOUR, ClearFade()), "Clear!!");
 
   char text[32];
   std::snprintf(text, sizeof text, "Rec-%.6d", RecordTable[Game.mode] & RECORD_MASK);
-  DrawLabel(target, 14, 2, 0, 0, 0, 452, BK_OPAQUE, ShadeColour(RECORD_COLOUR, b), text);
+  DrawLabel(target, 14, 2, WEIGHT_NORMAL, NO_UNDERLINE, 0, 452, BK_OPAQUE, ShadeColour(RECORD_COLOUR, b), text);
   DrawClock(target, b);
   std::snprintf(text, sizeof text, "---%.4d  ", Game.upline);
-  DrawLabel(target, 16, 2, 0, 1, SCREEN_WIDTH - (TextLength(text) * 16) / 2, 446, BK_OPAQUE,
+  DrawLabel(target, 16, 2, WEIGHT_NORMAL, UNDERLINED, SCREEN_WIDTH - (TextLength(text) * 16) / 2, 446, BK_OPAQUE,
             ShadeColour(UPLINE_COLOUR, b), text);
   if (Game.mode == MODE_BRAIN) DrawRotationsLeft(target, b);
 }

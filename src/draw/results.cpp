@@ -5,10 +5,11 @@
 #include "draw/screens.h"
 #include "draw/text.h"
 #include "field/field.h"
-#include "flow/game_state.h"
+#include "game/game_state.h"
 #include "modes/mode_table.h"
+#include "modes/progression.h"
 #include "modes/records.h"
-#include "platform/ports.h"
+#include "ports/ports.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ constexpr Colour ROW_COLOUR{128, 175, 255};
 constexpr Colour RANK_COLOUR{255, 255, 255};
 
 constexpr int32_t WARNING_SOUND_PERIOD = 25;  // frames, 0.5 s
-constexpr int32_t FULL_GOAL = 100000;         // points FULL must reach for its rise count to count
 constexpr int32_t RESULT_ROWS = 9;
 constexpr int32_t RESULT_TEXT = 16;           // bytes a label or value holds, with the zero
 
@@ -82,7 +82,7 @@ void DrawWarning(Surface& target) {
     for (int32_t r = 0; r < 2; ++r)
       if (TheField.panels[CellIndex(c, r)] != 0) ++count;
   if (count == 0) return;
-  DrawLabel(target, 16, 3, 1, 1, 0, 75, BK_TRANSPARENT, WARNING_COLOUR, "WARNING!!");
+  DrawLabel(target, 16, 3, WEIGHT_BOLD, UNDERLINED, 0, 75, BK_TRANSPARENT, WARNING_COLOUR, "WARNING!!");
   // Sent from the paint itself: one paint per frame restarts the sound every 0.5 s.
   if (Game.frameCount % WARNING_SOUND_PERIOD == 0) SendSound("play wrn from 0");
 }
@@ -92,18 +92,18 @@ void DrawResults(Surface& target, int32_t step) {
   ResultRow rows[RESULT_ROWS];
   FormatRows(rows);
   const char* title = "GAME OVER";
-  DrawLabel(target, 40, 2, 0, 0, ((18 - TextLength(title)) * 20) / 2, 10, BK_TRANSPARENT,
+  DrawLabel(target, 40, 2, WEIGHT_NORMAL, NO_UNDERLINE, ((18 - TextLength(title)) * 20) / 2, 10, BK_TRANSPARENT,
             GAME_OVER_COLOUR, title);
   if (step >= 2) {
     for (int32_t i = 0; i < RESULT_ROWS; ++i) {
       const Colour colour = i == 1 ? SCORE_ROW_COLOUR : ROW_COLOUR;
       const int32_t y = 60 + 40 * i;
-      DrawLabel(target, 16, 2, 0, 0, HalfCentre(0, rows[i].label), y, BK_TRANSPARENT, colour,
+      DrawLabel(target, 16, 2, WEIGHT_NORMAL, NO_UNDERLINE, HalfCentre(0, rows[i].label), y, BK_TRANSPARENT, colour,
                 rows[i].label);
-      DrawLabel(target, 16, 2, 0, 0, HalfCentre(180, rows[i].value), y, BK_TRANSPARENT, colour,
+      DrawLabel(target, 16, 2, WEIGHT_NORMAL, NO_UNDERLINE, HalfCentre(180, rows[i].value), y, BK_TRANSPARENT, colour,
                 rows[i].value);
     }
   }
   if (step >= 3)
-    DrawLabel(target, 40, 2, 0, 0, 170, 430, BK_TRANSPARENT, RANK_COLOUR, ResultRank());
+    DrawLabel(target, 40, 2, WEIGHT_NORMAL, NO_UNDERLINE, 170, 430, BK_TRANSPARENT, RANK_COLOUR, ResultRank());
 }

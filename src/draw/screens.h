@@ -3,7 +3,9 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/surface.h"
+#include "ports/surface.h"
+
+constexpr int32_t TITLE_LIST_TOP = 60;  // pixels: top of the first title row and its bar
 
 void DrawTitleList(Surface& target);
 void DrawTitleInfo(Surface& target);

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/surface.h"
+#include "ports/surface.h"
 
 // Decodes an 8-bit palette BMP into pixels (width * height capacity); false if not one.
 bool DecodePaletteBmp(const uint8_t* data, int32_t size, uint32_t* pixels, int32_t capacity,

@@ -13,9 +13,9 @@ void SetTextLayer(TextLayer layer) { textLayer = layer ? layer : NoText; }
 
 int32_t TextLength(const char* text) { return static_cast<int32_t>(std::strlen(text)); }
 
-void DrawLabel(Surface& target, int32_t height, int32_t widthDivisor, int32_t bold,
-               int32_t underline, int32_t x, int32_t y, int32_t backgroundMode, Colour colour,
-               const char* text) {
+void DrawLabel(Surface& target, int32_t height, int32_t widthDivisor, LabelWeight bold,
+               LabelUnderline underline, int32_t x, int32_t y, LabelBackground backgroundMode,
+               Colour colour, const char* text) {
   // An empty text draws nothing, not even its black cells. No screen passes a size of 0,
   // but a zero divisor must not divide.
   if (text == nullptr || text[0] == '\0' || height <= 0 || widthDivisor <= 0) return;

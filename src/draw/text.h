@@ -3,10 +3,17 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/surface.h"
+#include "ports/surface.h"
 
-constexpr int32_t BK_TRANSPARENT = 1;  // only the glyphs are drawn
-constexpr int32_t BK_OPAQUE = 2;       // the character cells are filled black first
+// A label's style, each a type of its own so that a call names it and a swap does not
+// compile. The values are those of the drawing interface: bold only at exactly 1, any
+// non-zero underline underlines.
+enum LabelWeight : int32_t { WEIGHT_NORMAL = 0, WEIGHT_BOLD = 1 };
+enum LabelUnderline : int32_t { NO_UNDERLINE = 0, UNDERLINED = 1 };
+enum LabelBackground : int32_t {
+  BK_TRANSPARENT = 1,  // only the glyphs are drawn
+  BK_OPAQUE = 2,       // the character cells are filled black first
+};
 
 // What the text layer is asked to draw: bytes laid out by a fixed advance, the first
 // line's cell top at y; CR LF starts a new line; clipped to the clip box.
@@ -27,9 +34,9 @@ void SetTextLayer(TextLayer layer);  // nullptr: text draws nothing
 
 // Characters in a label, for callers that centre or right-align it by the fixed advance.
 int32_t TextLength(const char* text);
-void DrawLabel(Surface& target, int32_t height, int32_t widthDivisor, int32_t bold,
-               int32_t underline, int32_t x, int32_t y, int32_t backgroundMode, Colour colour,
-               const char* text);
+void DrawLabel(Surface& target, int32_t height, int32_t widthDivisor, LabelWeight bold,
+               LabelUnderline underline, int32_t x, int32_t y, LabelBackground backgroundMode,
+               Colour colour, const char* text);
 // The title screen's description box: transparent Shift-JIS text word-broken inside
 // the rectangle, cells of height x advance pixels.
 void DrawWrappedText(Surface& target, int32_t left, int32_t top, int32_t right, int32_t bottom,

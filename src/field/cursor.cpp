@@ -3,8 +3,8 @@
 #include "field/cursor.h"
 
 #include "field/field.h"
-#include "flow/game_state.h"
-#include "platform/ports.h"
+#include "game/game_state.h"
+#include "ports/ports.h"
 
 namespace {
 

@@ -1,18 +1,19 @@
 // Storage and program-start values of the one playfield.
 #include "field/field.h"
 
-Field TheField;
-
-void ResetField() {
-  TheField = Field{};
-  TheField.rotFrames = 5;
-  TheField.rotLength = 5;
-  TheField.nextRow = BLOCK_ROWS;
-}
-
 namespace {
-// The field holds its start values before main() runs.
-struct FieldStart {
-  FieldStart() { ResetField(); }
-} fieldStart;
+// An empty field, no rotation under way (its 5-frame animation already over) and the
+// generator's block used up, so its first call builds a fresh one.
+constexpr Field FIELD_START = [] {
+  Field f{};
+  f.rotFrames = ROTATION_FRAMES;
+  f.rotLength = ROTATION_FRAMES;
+  f.nextRow = BLOCK_ROWS;
+  return f;
+}();
 }  // namespace
+
+// Constant-initialised, so the field holds its start values before main() runs.
+Field TheField = FIELD_START;
+
+void ResetField() { TheField = FIELD_START; }

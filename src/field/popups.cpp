@@ -3,7 +3,7 @@
 #include "field/popups.h"
 
 #include "field/field.h"
-#include "flow/game_state.h"
+#include "game/game_state.h"
 
 ScorePopup ScorePopups[POPUP_SLOTS] = {};
 int32_t nextPopup = 0;
@@ -16,9 +16,6 @@ constexpr int32_t POPUP_SIZE_MAX = 48;    // pixels
 constexpr int32_t SHAKE_MAX = 64;         // pixels
 constexpr int32_t FADE_STEP = 60;         // brightness per frame
 constexpr int32_t FLASH_STEP = 40;        // score flash per frame
-constexpr int32_t FIELD_LEFT_X = 75;      // pixels: left edge of the field on screen
-constexpr int32_t FIELD_RIGHT_X = 285;    // pixels: right edge
-constexpr int32_t CELL_PIXELS = 30;       // pixels per cell
 constexpr int32_t BELOW_CURSOR_ROWS = 4;  // (cursorY + 4) x 30: two rows below the cursor
 }  // namespace
 

@@ -4,8 +4,8 @@
 #include "field/rising.h"
 
 #include "field/field.h"
-#include "flow/game_state.h"
-#include "platform/ports.h"
+#include "game/game_state.h"
+#include "ports/ports.h"
 
 // Program start: a 1600/64-frame pause, nothing waited, a 20-frame animation not under way.
 constexpr RiseTimers RISE_START = {1600, 0, 20, 20};

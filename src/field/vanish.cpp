@@ -4,14 +4,8 @@
 
 #include "field/field.h"
 #include "field/rising.h"
-#include "flow/game_state.h"
-#include "modes/mode_table.h"
-#include "platform/ports.h"
-
-namespace {
-constexpr int32_t SCORE_LIMIT = 999999;      // SCORE shows six digits
-constexpr int32_t BIGRING_THRESHOLD = 3000;  // points: smaller chains cost points in BIGRING
-}  // namespace
+#include "game/game_state.h"
+#include "ports/ports.h"
 
 int32_t ChainValue(int32_t ringCount, int32_t cornerCount, int32_t enclosedCount) {
   return (cornerCount + 3 * enclosedCount) * (ringCount - 4) * 10;

@@ -3,21 +3,20 @@
 // pacing on the wrapping millisecond clock; and the values the painter derives.
 #include "flow/frame_loop.h"
 
+#include "field/field.h"
 #include "field/rising.h"
-#include "flow/game_state.h"
+#include "game/game_state.h"
 #include "flow/keys.h"
 #include "flow/play.h"
 #include "modes/records.h"
-#include "platform/ports.h"
+#include "ports/ports.h"
 
 namespace {
 enum class LoopState { TitleEntry, Title, GameStart, Playing, Results, GameEnd };
 LoopState loopState = LoopState::TitleEntry;
 
-constexpr int32_t TITLE_ROW_PIXELS = 36;  // pixels per mode in the title list (324 / 9)
 constexpr int32_t RESULTS_COUNTED = 122;  // the results count up by themselves to here
 constexpr int32_t RESULTS_LAST = 124;     // the last of the three stops
-constexpr int32_t RISE_ROW_PIXELS = 30;   // pixels: one row of the field
 
 void EnterTitle() {
   Game.screenPhase = 0;
@@ -43,7 +42,7 @@ void GameFrame() {
 void TitleStep(const int32_t* pressed) {
   const int32_t down = pressed[VK_DOWN_CODE] == 1 ? 1 : 0;
   const int32_t up = pressed[VK_UP_CODE] == 1 ? 1 : 0;
-  const int32_t next = (Game.titleSelection + down - up + 9) % 9;
+  const int32_t next = (Game.titleSelection + down - up + MODE_COUNT) % MODE_COUNT;
   if (next != Game.titleSelection) {
     Game.titleScroll = (next - Game.titleSelection) * TITLE_ROW_PIXELS;
     Game.titleSinceChange = 0;
@@ -128,7 +127,7 @@ int32_t RiseOffset() {
   const int32_t c = RiseState.riseCounter;
   const int32_t i = RiseState.riseFrames;
   if (c > i) return 0;
-  return RISE_ROW_PIXELS - (RISE_ROW_PIXELS * (i - c) * (i - c)) / (i * i);
+  return CELL_PIXELS - (CELL_PIXELS * (i - c) * (i - c)) / (i * i);
 }
 
 int32_t ResultsGreyRows(int32_t n) { return n / 5; }

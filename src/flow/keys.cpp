@@ -2,7 +2,7 @@
 // of this frame against the one previous state that all three phases share.
 #include "flow/keys.h"
 
-#include "platform/ports.h"
+#include "ports/ports.h"
 
 void SampleKeys(int32_t* current, int32_t* pressed) {
   for (int32_t k = 0; k < KEY_CODES; ++k) current[k] = KeyIsDown(k) != 0 ? 1 : 0;

@@ -9,12 +9,12 @@
 #include "field/rings.h"
 #include "field/rising.h"
 #include "field/vanish.h"
-#include "flow/game_state.h"
+#include "game/game_state.h"
 #include "flow/keys.h"
 #include "modes/mode_table.h"
 #include "modes/progression.h"
 #include "modes/records.h"
-#include "platform/ports.h"
+#include "ports/ports.h"
 
 namespace {
 constexpr int32_t START_CURSOR[2] = {3, 5};  // column, row of the cursor at game start
@@ -22,7 +22,6 @@ constexpr int32_t OFF_SCREEN_X = -65535;     // pixels: where old popups are hid
 constexpr int32_t START_RISE_COUNTER = 20;   // frames: no rise animation under way
 constexpr int32_t GLOW_FRAMES = 25;          // frames the highlight eases down, 0.5 s
 constexpr int32_t CLEAR_COUNTER_MAX = 50;    // frames the clear display climbs to
-constexpr int32_t BRAIN_ROTATIONS = 5;       // rotations per forced rise in BRAIN ATTACK
 
 void ClearGrids() {
   for (int32_t c = 0; c < FIELD_COLUMNS; ++c) {

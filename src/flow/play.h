@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+constexpr int32_t BRAIN_ROTATIONS = 5;  // rotations per forced rise in BRAIN ATTACK
+
 void StartGame();
 int32_t PlayStep();  // 0 go on, 1 game over (results), -1 abandoned with Escape
 

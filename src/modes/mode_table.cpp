@@ -1,61 +1,62 @@
-// The nine rows of the mode table. The descriptions are kept readable here as UTF-8 and
-// turned once, before main runs, into the Shift-JIS (code page 932) bytes that the title
-// screen's font draws.
+// The nine rows of the mode table. The descriptions are the Shift-JIS (code page 932)
+// bytes that the title screen's font draws, each under the text as the player reads it;
+// the mode table test checks the bytes against that text.
 #include "modes/mode_table.h"
-
-#include <iconv.h>
-
-#include <cstring>
 
 namespace {
 
-// The rows with their descriptions still empty; everything here is constant-initialised,
-// so names and numbers are valid even for code that runs before the conversion.
-ModeRow modeRows[MODE_COUNT] = {
-    {"ENDLESS", 1, 1, 3, 2, {}},        {"3MIN ATTACK", 1, 1, 1, 1, {}},
-    {"100LINE ATTACK", 1, 1, 4, 4, {}}, {"PANEL ATTACK", 1, 80, 1, 4, {}},
-    {"SPEED ATTACK", 50, 1, 2, 1, {}},  {"BRAIN ATTACK", 0, 1, 1, 1, {}},
-    {"BIGRING", 40, 40, 4, 6, {}},      {"FULL", 100, 0, 2, 0, {}},
-    {"ULTIMATE", 80, 80, 5, 5, {}},
+constexpr ModeRow MODE_ROWS[MODE_COUNT] = {
+    // ゲームオーバーになるまで続ける基本的なモードです。10000点以上でクリアー。
+    {"ENDLESS", 1, 1, 3, 2,
+     "\x83\x51\x81\x5B\x83\x80\x83\x49\x81\x5B\x83\x6F\x81\x5B\x82\xC9\x82\xC8"
+     "\x82\xE9\x82\xDC\x82\xC5\x91\xB1\x82\xAF\x82\xE9\x8A\xEE\x96\x7B\x93\x49"
+     "\x82\xC8\x83\x82\x81\x5B\x83\x68\x82\xC5\x82\xB7\x81\x42" "10000\x93\x5F\x88\xC8"
+     "\x8F\xE3\x82\xC5\x83\x4E\x83\x8A\x83\x41\x81\x5B\x81\x42"},
+    // ３分間でのスコアを競います。5000点以上でクリアー。
+    {"3MIN ATTACK", 1, 1, 1, 1,
+     "\x82\x52\x95\xAA\x8A\xD4\x82\xC5\x82\xCC\x83\x58\x83\x52\x83\x41\x82\xF0"
+     "\x8B\xA3\x82\xA2\x82\xDC\x82\xB7\x81\x42" "5000\x93\x5F\x88\xC8\x8F\xE3\x82\xC5"
+     "\x83\x4E\x83\x8A\x83\x41\x81\x5B\x81\x42"},
+    // １００せり上げまでのスコアを競います。１００ライン達成でクリアー。
+    {"100LINE ATTACK", 1, 1, 4, 4,
+     "\x82\x50\x82\x4F\x82\x4F\x82\xB9\x82\xE8\x8F\xE3\x82\xB0\x82\xDC\x82\xC5"
+     "\x82\xCC\x83\x58\x83\x52\x83\x41\x82\xF0\x8B\xA3\x82\xA2\x82\xDC\x82\xB7"
+     "\x81\x42\x82\x50\x82\x4F\x82\x4F\x83\x89\x83\x43\x83\x93\x92\x42\x90\xAC"
+     "\x82\xC5\x83\x4E\x83\x8A\x83\x41\x81\x5B\x81\x42"},
+    // PANEL:80からスタートします。PANEL:100でクリアー。
+    {"PANEL ATTACK", 1, 80, 1, 4,
+     "PANEL:80\x82\xA9\x82\xE7\x83\x58\x83\x5E\x81\x5B\x83\x67\x82\xB5\x82\xDC"
+     "\x82\xB7\x81\x42PANEL:100\x82\xC5\x83\x4E\x83\x8A\x83\x41\x81\x5B\x81\x42"},
+    // SPEED:50からスタートします。SPEED:80でクリアー。
+    {"SPEED ATTACK", 50, 1, 2, 1,
+     "SPEED:50\x82\xA9\x82\xE7\x83\x58\x83\x5E\x81\x5B\x83\x67\x82\xB5\x82\xDC"
+     "\x82\xB7\x81\x42SPEED:80\x82\xC5\x83\x4E\x83\x8A\x83\x41\x81\x5B\x81\x42"},
+    // ５回カーソル入れ替えにつきせり上げされます。PANEL:100でクリアー。
+    {"BRAIN ATTACK", 0, 1, 1, 1,
+     "\x82\x54\x89\xF1\x83\x4A\x81\x5B\x83\x5C\x83\x8B\x93\xFC\x82\xEA\x91\xD6"
+     "\x82\xA6\x82\xC9\x82\xC2\x82\xAB\x82\xB9\x82\xE8\x8F\xE3\x82\xB0\x82\xB3"
+     "\x82\xEA\x82\xDC\x82\xB7\x81\x42PANEL:100\x82\xC5\x83\x4E\x83\x8A\x83\x41"
+     "\x81\x5B\x81\x42"},
+    // 3000点未満はマイナス得点となります。30000点以上でクリアー。
+    {"BIGRING", 40, 40, 4, 6,
+     "3000\x93\x5F\x96\xA2\x96\x9E\x82\xCD\x83\x7D\x83\x43\x83\x69\x83\x58\x93\xBE"
+     "\x93\x5F\x82\xC6\x82\xC8\x82\xE8\x82\xDC\x82\xB7\x81\x42" "30000\x93\x5F\x88\xC8"
+     "\x8F\xE3\x82\xC5\x83\x4E\x83\x8A\x83\x41\x81\x5B\x81\x42"},
+    // パネルがフル状態でせり上げられます。100000点以上でクリアー。（このモードはせり上げ数の少なさを競います）
+    {"FULL", 100, 0, 2, 0,
+     "\x83\x70\x83\x6C\x83\x8B\x82\xAA\x83\x74\x83\x8B\x8F\xF3\x91\xD4\x82\xC5"
+     "\x82\xB9\x82\xE8\x8F\xE3\x82\xB0\x82\xE7\x82\xEA\x82\xDC\x82\xB7\x81\x42"
+     "100000\x93\x5F\x88\xC8\x8F\xE3\x82\xC5\x83\x4E\x83\x8A\x83\x41\x81\x5B\x81\x42"
+     "\x81\x69\x82\xB1\x82\xCC\x83\x82\x81\x5B\x83\x68\x82\xCD\x82\xB9\x82\xE8"
+     "\x8F\xE3\x82\xB0\x90\x94\x82\xCC\x8F\xAD\x82\xC8\x82\xB3\x82\xF0\x8B\xA3"
+     "\x82\xA2\x82\xDC\x82\xB7\x81\x6A"},
+    // SPEED:80・PANEL:80からスタートします。LEVEL:100でクリアー。
+    {"ULTIMATE", 80, 80, 5, 5,
+     "SPEED:80\x81\x45PANEL:80\x82\xA9\x82\xE7\x83\x58\x83\x5E\x81\x5B\x83\x67"
+     "\x82\xB5\x82\xDC\x82\xB7\x81\x42LEVEL:100\x82\xC5\x83\x4E\x83\x8A\x83\x41"
+     "\x81\x5B\x81\x42"},
 };
-
-// The descriptions as the player reads them, in mode order.
-const char* const DescriptionsUtf8[MODE_COUNT] = {
-    "ゲームオーバーになるまで続ける基本的なモードです。10000点以上でクリアー。",
-    "３分間でのスコアを競います。5000点以上でクリアー。",
-    "１００せり上げまでのスコアを競います。１００ライン達成でクリアー。",
-    "PANEL:80からスタートします。PANEL:100でクリアー。",
-    "SPEED:50からスタートします。SPEED:80でクリアー。",
-    "５回カーソル入れ替えにつきせり上げされます。PANEL:100でクリアー。",
-    "3000点未満はマイナス得点となります。30000点以上でクリアー。",
-    ("パネルがフル状態でせり上げられます。100000点以上でクリアー。（このモードはせり上げ数の少なさを"
-     "競います）"),
-    "SPEED:80・PANEL:80からスタートします。LEVEL:100でクリアー。",
-};
-
-// Converts one UTF-8 text into a 128-byte slot, always leaving a terminating zero.
-// A text that cannot be converted completely leaves the slot empty rather than cut.
-void ConvertDescription(iconv_t cd, const char* utf8, char (&slot)[128]) {
-  std::memset(slot, 0, sizeof slot);
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // fresh shift state
-  char* in = const_cast<char*>(utf8);
-  size_t inLeft = std::strlen(utf8);
-  char* out = slot;
-  size_t outLeft = sizeof slot - 1;
-  if (iconv(cd, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1) || inLeft != 0)
-    std::memset(slot, 0, sizeof slot);
-}
-
-struct DescriptionConversion {
-  DescriptionConversion() {
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return;  // no converter: descriptions stay empty
-    for (int32_t m = 0; m < MODE_COUNT; ++m)
-      ConvertDescription(cd, DescriptionsUtf8[m], modeRows[m].description);
-    iconv_close(cd);
-  }
-} descriptionConversion;
 
 }  // namespace
 
-const ModeRow* const ModeTable = modeRows;
+const ModeRow* const ModeTable = MODE_ROWS;

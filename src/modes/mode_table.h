@@ -2,10 +2,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr int32_t MODE_COUNT = 9;
-constexpr int32_t MODE_ENDLESS = 0, MODE_3MIN = 1, MODE_100LINE = 2, MODE_PANEL_ATTACK = 3,
-                  MODE_SPEED_ATTACK = 4, MODE_BRAIN = 5, MODE_BIGRING = 6, MODE_FULL = 7,
-                  MODE_ULTIMATE = 8;
+#include "game/game_state.h"  // the mode numbers
 
 struct ModeRow {
   char name[16];          // NUL-terminated ASCII

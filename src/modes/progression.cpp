@@ -3,9 +3,9 @@
 #include "modes/progression.h"
 
 #include "field/field.h"
-#include "flow/game_state.h"
+#include "game/game_state.h"
 #include "modes/mode_table.h"
-#include "platform/ports.h"
+#include "ports/ports.h"
 
 int32_t lastProgressRise = 0;
 
@@ -17,7 +17,6 @@ constexpr int32_t FULL_SPEED_CAP = 200;    // FULL's second SPEED growth stops a
 constexpr int32_t BRAIN_TIMED_RISE = 150;  // BRAIN ATTACK rises by time only from rise 150
 constexpr int32_t ULTIMATE_HOLD = 100;     // ULTIMATE holds 99 from this rise...
 constexpr int32_t ULTIMATE_TOP = 150;      // ...and reaches 100 at this rise
-constexpr int32_t TIME_LIMIT = 9000;       // 3MIN ATTACK: 9000 frames, 3 minutes
 constexpr int32_t LINE_GOAL = 100;         // 100LINE ATTACK: rises to clear and end
 
 bool IsMultiple(int32_t r, int32_t period) { return period != 0 && r % period == 0; }
@@ -110,7 +109,7 @@ int32_t CheckGameEnd(int32_t vanishWait) {
     if (TheField.overflow[c] == 1) return 1;
   switch (Game.mode) {
     case MODE_3MIN:
-      return Game.frameCount >= TIME_LIMIT && vanishWait > VANISH_WAIT;
+      return Game.frameCount >= TIME_LIMIT_3MIN && vanishWait > VANISH_WAIT;
     case MODE_100LINE:
       return Game.upline == LINE_GOAL;
     case MODE_FULL:

@@ -3,17 +3,17 @@
 // Only the game thread writes RecordTable once the game is running.
 #include "modes/records.h"
 
-#include "flow/game_state.h"
+#include "game/game_state.h"
 #include "modes/mode_table.h"
 #include "modes/progression.h"
 
-int32_t RecordTable[9] = {};
+int32_t RecordTable[MODE_COUNT] = {};
 int32_t unlockStage = 0;
 const int32_t UnlockTable[UNLOCK_STAGES] = {1, 2, 4, 6, 7, 9};
 const char* const RankLetters[5] = {"D", "C", "B", "A", "S"};
 
 // Scores for every mode but FULL, where they are rise counts and fall toward "S".
-const int32_t RankThresholds[9][5] = {
+const int32_t RankThresholds[MODE_COUNT][5] = {
     {0, 10000, 30000, 80000, 300000},  // ENDLESS
     {0, 5000, 10000, 20000, 50000},    // 3MIN ATTACK
     {0, 10000, 30000, 60000, 90000},   // 100LINE ATTACK

@@ -1,20 +1,19 @@
-// The 40-byte save.dat: nine record words and a checksum, little-endian.
+// The 40-byte save.dat: nine record words and a checksum, little-endian, and the
+// decisions of loading it (fresh start, damaged file, records) and saving it.
 #pragma once
 #include <cstdint>
-#include <cstdio>
 
-constexpr int32_t SAVE_WORDS = 10;  // nine record words and the checksum
-constexpr int32_t SAVE_BYTES = 40;  // size of save.dat in bytes
+#include "game/game_state.h"  // MODE_COUNT
 
-int32_t RecordChecksum(const int32_t words[9]);  // signed sum of the nine words, mod 256
-void LoadRecords(std::FILE* file);  // fills RecordTable; damaged -> message, empty table
-void SaveRecords(std::FILE* file);  // writes the ten words
-// Start-up and closing: read "save.dat" in the working directory if it is there, and
-// replace it safely (temporary file, fsync, rename) so a failed save keeps the old one.
+constexpr int32_t SAVE_WORDS = MODE_COUNT + 1;  // nine record words and the checksum
+constexpr int32_t SAVE_BYTES = 4 * SAVE_WORDS;  // size of save.dat in bytes, 40
+
+int32_t RecordChecksum(const int32_t words[MODE_COUNT]);  // signed sum of the words, mod 256
+// Fills RecordTable from a file's first count bytes; a damaged file (wrong checksum, or too
+// short to hold the ten words) shows the message and leaves the table empty.
+void LoadRecords(const uint8_t* bytes, int32_t count);
+void SaveRecords(uint8_t (&bytes)[SAVE_BYTES]);  // the ten words of the current table
+// Start-up and closing: read the save file through the file door if there is one (none, or
+// something that is not a plain file, is a fresh start), and replace it with the table.
 void LoadRecordsFile(const char* path);
 bool SaveRecordsFile(const char* path);
-
-// For tests: called after the new contents are on disk in the temporary file and before
-// it replaces the old one; returning false makes the save fail there, as an interruption.
-using SaveBeforeRenameHook = bool (*)(const char* tempPath);
-void SetSaveBeforeRenameHook(SaveBeforeRenameHook hook);  // nullptr: no hook

@@ -9,7 +9,7 @@
 
 #include "draw/text.h"
 #include "platform/keyboard.h"
-#include "platform/surface.h"
+#include "ports/surface.h"
 #include "platform/text_layer.h"
 #include "platform/window.h"
 

@@ -3,7 +3,7 @@
 // events; it holds keys as the pad source of the virtual keys, beside the keyboard.
 #include "platform/gamepad.h"
 
-#include "platform/ports.h"
+#include "ports/ports.h"
 #include "platform/virtual_keys.h"
 
 namespace {

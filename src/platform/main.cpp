@@ -11,11 +11,12 @@
 #include "flow/frame_loop.h"
 #include "modes/save_file.h"
 #include "platform/damaged_dialog.h"
+#include "platform/files.h"
 #include "platform/gamepad.h"
-#include "platform/ports.h"
+#include "ports/ports.h"
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_commands.h"
-#include "platform/surface.h"
+#include "ports/surface.h"
 #include "platform/text_layer.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
@@ -39,6 +40,7 @@ int main() {
   SetClock(SdlClock, SdlSleep);
   LoadSheets();
   SetDamagedFileNotice(ShowDamagedFileDialog);
+  UsePosixFiles();
   LoadRecordsFile(SAVE_FILE);
   SoundStartup();
   SetSoundSink(SoundCommand);

@@ -414,6 +414,7 @@ void TextLayerShutdown() {
   library = nullptr;
   if (sjis != reinterpret_cast<iconv_t>(-1)) iconv_close(sjis);
   sjis = reinterpret_cast<iconv_t>(-1);
+  FcFini();  // fontconfig's caches, which the leak checker would otherwise report
 }
 
 void DrawTextRun(Surface& target, const TextRun& run) {

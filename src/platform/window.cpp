@@ -8,7 +8,7 @@
 
 #include "platform/gamepad.h"
 #include "platform/keyboard.h"
-#include "platform/surface.h"
+#include "ports/surface.h"
 
 namespace {
 SDL_Window* window = nullptr;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "draw/text.h"
-#include "platform/surface.h"
+#include "ports/surface.h"
 #include "platform/text_layer.h"
 
 namespace {
@@ -40,7 +40,8 @@ int main() {
                     &g, &b) != 10)
       return 2;
     FillRect(BackBuffer, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, Colour{0, 0, 0});
-    DrawLabel(BackBuffer, h, div, bold, ul, x, y, bg, Colour{r, g, b}, text.c_str());
+    DrawLabel(BackBuffer, h, div, static_cast<LabelWeight>(bold), static_cast<LabelUnderline>(ul),
+              x, y, static_cast<LabelBackground>(bg), Colour{r, g, b}, text.c_str());
     WritePicture(rgb);
   }
   std::fflush(stdout);

@@ -8,7 +8,7 @@
 #include "draw/field_draw.h"
 #include "draw_field/draw_support.h"
 #include "flow/frame_loop.h"
-#include "platform/ports.h"
+#include "ports/ports.h"
 
 using namespace drawtest;
 

@@ -7,8 +7,9 @@
 
 #include "draw/sheets.h"
 #include "field/field.h"
-#include "flow/game_state.h"
-#include "platform/surface.h"
+#include "game/game_state.h"
+#include "ports/surface.h"
+#include "program/program.h"
 
 namespace drawtest {
 
@@ -26,8 +27,7 @@ class DrawTest : public testing::Test {
  protected:
   void SetUp() override {
     LoadSheets();
-    ResetField();
-    ResetGameState();
+    ResetProgram();
     TheField.cursorX = 5;
     TheField.cursorY = 10;
     FillRect(BackBuffer, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, BLACK);

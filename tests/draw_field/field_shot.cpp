@@ -7,8 +7,9 @@
 #include "draw/field_draw.h"
 #include "draw/sheets.h"
 #include "field/field.h"
-#include "flow/game_state.h"
-#include "platform/surface.h"
+#include "game/game_state.h"
+#include "ports/surface.h"
+#include "program/program.h"
 
 namespace {
 
@@ -37,8 +38,7 @@ bool Ring(int32_t c, int32_t r) {
 }
 
 void BuildSample() {
-  ResetField();
-  ResetGameState();
+  ResetProgram();
   for (int32_t c = 0; c < FIELD_COLUMNS; ++c)
     for (int32_t r = 0; r < FIELD_ROWS; ++r) {
       char ch = SAMPLE[r][c];

@@ -20,8 +20,9 @@ class LabelTest : public ScreenTest, public ::testing::WithParamInterface<LabelC
 
 TEST_P(LabelTest, ArgumentsBecomeTheRun) {
   const LabelCase& c = GetParam();
-  DrawLabel(surface, c.height, c.divisor, c.bold, c.underline, 17, 23, c.background,
-            Colour{1, 2, 3}, "AB");
+  DrawLabel(surface, c.height, c.divisor, static_cast<LabelWeight>(c.bold),
+            static_cast<LabelUnderline>(c.underline), 17, 23,
+            static_cast<LabelBackground>(c.background), Colour{1, 2, 3}, "AB");
   ASSERT_EQ(Runs().size(), 1u) << c.what;
   const TextCall& r = Runs()[0];
   EXPECT_EQ(r.text, "AB");
@@ -60,10 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
 using LabelGuardTest = ScreenTest;
 
 TEST_F(LabelGuardTest, EmptyOrSizelessLabelsDrawNothing) {
-  DrawLabel(surface, 24, 2, 1, 1, 5, 5, BK_OPAQUE, Colour{255, 0, 0}, "");
-  DrawLabel(surface, 24, 2, 1, 1, 5, 5, BK_OPAQUE, Colour{255, 0, 0}, nullptr);
-  DrawLabel(surface, 0, 2, 0, 0, 5, 5, BK_OPAQUE, Colour{255, 0, 0}, "A");
-  DrawLabel(surface, 24, 0, 0, 0, 5, 5, BK_OPAQUE, Colour{255, 0, 0}, "A");
+  DrawLabel(surface, 24, 2, WEIGHT_BOLD, UNDERLINED, 5, 5, BK_OPAQUE, Colour{255, 0, 0}, "");
+  DrawLabel(surface, 24, 2, WEIGHT_BOLD, UNDERLINED, 5, 5, BK_OPAQUE, Colour{255, 0, 0}, nullptr);
+  DrawLabel(surface, 0, 2, WEIGHT_NORMAL, NO_UNDERLINE, 5, 5, BK_OPAQUE, Colour{255, 0, 0}, "A");
+  DrawLabel(surface, 24, 0, WEIGHT_NORMAL, NO_UNDERLINE, 5, 5, BK_OPAQUE, Colour{255, 0, 0}, "A");
   EXPECT_TRUE(Runs().empty());
 }
 

@@ -11,10 +11,11 @@
 #include "draw/text.h"
 #include "field/field.h"
 #include "field/rising.h"
-#include "flow/game_state.h"
+#include "game/game_state.h"
 #include "modes/records.h"
-#include "platform/surface.h"
+#include "ports/surface.h"
 #include "platform/text_layer.h"
+#include "program/program.h"
 
 namespace {
 
@@ -29,10 +30,7 @@ class PixelTest : public ::testing::Test {
   }
   static void TearDownTestSuite() { TextLayerShutdown(); }
   void SetUp() override {
-    ResetGameState();
-    ResetField();
-    ResetRecords();
-    ResetRiseTimers();
+    ResetProgram();
     SetTextLayer(DrawTextRun);
     FillRect(BackBuffer, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, BLACK);
   }

@@ -7,7 +7,7 @@
 
 #include <zlib.h>
 
-#include "platform/surface.h"
+#include "ports/surface.h"
 
 namespace png_write {
 

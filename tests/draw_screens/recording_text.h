@@ -11,10 +11,11 @@
 #include "field/field.h"
 #include "field/popups.h"
 #include "field/rising.h"
-#include "flow/game_state.h"
+#include "game/game_state.h"
 #include "modes/records.h"
-#include "platform/surface.h"
+#include "ports/surface.h"
 #include "support/fakes.h"
+#include "program/program.h"
 
 // Colours compare and print channel by channel (found by lookup on Colour).
 inline bool operator==(Colour a, Colour b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
@@ -63,12 +64,7 @@ inline int32_t Count(const std::string& text) {
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetGameState();
-    ResetField();
-    ResetScorePopups();
-    ResetRecords();
-    ResetRiseTimers();
-    unlockStage = 0;
+    ResetProgram();
     Runs().clear();
     SetTextLayer(RecordRun);
     fakes::RecordSounds();
@@ -77,8 +73,7 @@ class ScreenTest : public ::testing::Test {
   void TearDown() override {
     SetTextLayer(nullptr);
     SetSoundSink(nullptr);
-    ResetRecords();
-    unlockStage = 0;
+    ResetProgram();
   }
   uint32_t Pixel(int32_t x, int32_t y) const { return pixels[y * SCREEN_WIDTH + x]; }
 

@@ -13,12 +13,13 @@
 #include "field/rings.h"
 #include "field/rising.h"
 #include "field/vanish.h"
-#include "flow/game_state.h"
+#include "game/game_state.h"
 #include "flow/play.h"
 #include "modes/mode_table.h"
 #include "modes/records.h"
-#include "platform/surface.h"
+#include "ports/surface.h"
 #include "platform/text_layer.h"
+#include "program/program.h"
 
 namespace {
 
@@ -37,11 +38,7 @@ void Shot(const char* name) {
 }
 
 void Fresh() {
-  ResetGameState();
-  ResetField();
-  ResetScorePopups();
-  ResetRiseTimers();
-  ResetRecords();
+  ResetProgram();
 }
 
 void Titles() {

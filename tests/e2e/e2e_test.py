@@ -430,5 +430,5 @@ if __name__ == "__main__":
     BINARY = os.path.abspath(sys.argv[1])
     for tool in ("Xvfb", "xdotool", "import", "xwininfo"):
         if shutil.which(tool) is None:
-            sys.exit("missing %s: run tools/install-deps.sh" % tool)
+            sys.exit("missing %s: run ./test.sh, which installs it" % tool)
     unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)

@@ -8,6 +8,7 @@
 
 #include "modes/records.h"
 #include "modes/save_file.h"
+#include "platform/files.h"
 
 namespace {
 // The two tables of the loop; their files differ in every word.
@@ -21,6 +22,7 @@ void Use(const int32_t (&table)[9]) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  UsePosixFiles();
   if (argc == 12 && std::strcmp(argv[1], "once") == 0) {
     for (int32_t m = 0; m < 9; ++m)
       RecordTable[m] = static_cast<int32_t>(std::strtoul(argv[3 + m], nullptr, 0));

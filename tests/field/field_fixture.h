@@ -6,18 +6,15 @@
 #include "field/field.h"
 #include "field/popups.h"
 #include "field/rising.h"
-#include "flow/game_state.h"
-#include "platform/ports.h"
+#include "game/game_state.h"
+#include "ports/ports.h"
 #include "support/fakes.h"
+#include "program/program.h"
 
 class FieldTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetField();
-    ResetGameState();
-    ResetRiseTimers();
-    ResetScorePopups();
-    RandomSeed(1);
+    ResetProgram();
     fakes::RecordSounds();
   }
   void TearDown() override { SetSoundSink(nullptr); }

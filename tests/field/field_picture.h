@@ -8,7 +8,7 @@
 
 #include "field/field.h"
 #include "field/rings.h"
-#include "flow/game_state.h"
+#include "game/game_state.h"
 
 namespace picture {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/keys.h"
-#include "flow_support.h"
+#include "support/flow_support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // sequence with its three stops, Escape, the record update and the return to the title.
 #include <gtest/gtest.h>
 
-#include "flow_support.h"
+#include "support/flow_support.h"
 #include "modes/mode_table.h"
 
 namespace {

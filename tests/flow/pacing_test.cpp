@@ -2,7 +2,7 @@
 // 1 ms wait after an overrun, late wake-ups absorbed, no wait before the first frame.
 #include <gtest/gtest.h>
 
-#include "flow_support.h"
+#include "support/flow_support.h"
 
 namespace {
 

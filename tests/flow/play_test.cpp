@@ -6,7 +6,7 @@
 #include "field/rising.h"
 #include "field/vanish.h"
 #include "flow/play.h"
-#include "flow_support.h"
+#include "support/flow_support.h"
 #include "modes/mode_table.h"
 
 namespace {

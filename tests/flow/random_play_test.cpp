@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "alloc_count.h"
-#include "flow_support.h"
+#include "support/flow_support.h"
 #include "modes/mode_table.h"
 #include "support/random_keys.h"
 

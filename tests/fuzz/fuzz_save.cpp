@@ -1,13 +1,12 @@
 // Fuzz target for the save-file loader: any byte string must either load as a record
 // table or be reported damaged (and leave the table empty); nothing may crash.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "modes/records.h"
 #include "modes/save_file.h"
-#include "platform/ports.h"
+#include "ports/ports.h"
 
 namespace {
 int32_t notices = 0;
@@ -33,11 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResetRecords();
   notices = 0;
   SetDamagedFileNotice(CountNotice);
-  std::FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
-  if (size == 0) file = std::tmpfile();  // fmemopen refuses an empty buffer
-  if (file == nullptr) return 0;
-  LoadRecords(file);
-  std::fclose(file);
+  // A file longer than the format is read as its first bytes, as the file door hands them.
+  const int32_t count = size > 4096 ? 4096 : static_cast<int32_t>(size);
+  LoadRecords(data, count < SAVE_BYTES ? count : SAVE_BYTES);
   bool empty = true;
   for (int32_t w : RecordTable) empty = empty && w == 0;
   if (notices > 1) std::abort();               // one message per load at most

@@ -7,9 +7,10 @@
 #include <algorithm>
 
 #include "field/field.h"
-#include "flow/game_state.h"
+#include "game/game_state.h"
 #include "modes/mode_table.h"
 #include "support/fakes.h"
+#include "program/program.h"
 
 namespace {
 
@@ -53,8 +54,7 @@ const int32_t ClearRise[MODE_COUNT] = {-1, -1, 100, 80, 60, 99, -1, -1, 150};
 
 // A game of the mode as it stands before its first rise, after a game ended at rise 0.
 void StartAt(int32_t mode) {
-  ResetGameState();
-  ResetField();
+  ResetProgram();
   Game.mode = mode;
   Game.speed = ModeTable[mode].startSpeed;
   Game.panel = ModeTable[mode].startPanel;

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "flow/game_state.h"
+#include "game/game_state.h"
 #include "modes/mode_table.h"
 
 namespace {

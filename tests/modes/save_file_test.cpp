@@ -1,16 +1,10 @@
-// save.dat: the byte layout and checksum, damaged, short, long and missing files, and a
-// save that fails before replacing the old file.
+// save.dat's contents: the byte layout and checksum, and what a load makes of damaged,
+// short, long and missing files and of something that is not a file, through in-memory
+// files behind the file door (the door over real files has its own tests in platform/).
 #include "modes/save_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,8 +13,8 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using Bytes = std::vector<unsigned char>;
+using Bytes = std::vector<uint8_t>;
+constexpr const char* PATH = "save.dat";
 
 // ENDLESS cleared with 12345, every other word 0: word 0x01003039, checksum 57.
 const Bytes ExampleFile = {0x39, 0x30, 0x00, 0x01, 0, 0, 0, 0, 0,    0, 0, 0, 0, 0,
@@ -30,64 +24,39 @@ const Bytes ExampleFile = {0x39, 0x30, 0x00, 0x01, 0, 0, 0, 0, 0,    0, 0, 0, 0,
 class SaveFile : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tirvan-save-XXXXXX").string();
-    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-    dir = pattern;
-    path = (dir / "save.dat").string();
+    fakes::UseFakeFiles();
     fakes::RecordDamagedNotices();
-    SetSaveBeforeRenameHook(nullptr);
     ResetRecords();
   }
-  void TearDown() override {
-    SetSaveBeforeRenameHook(nullptr);
-    fs::remove_all(dir);
-  }
+  void TearDown() override { SetFileDoor(nullptr, nullptr); }
 
-  void Write(const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-  }
-  Bytes Read() const {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  static void Write(const Bytes& bytes) { fakes::Files()[PATH] = fakes::FakeFile{true, bytes, true}; }
+  static Bytes Read() { return fakes::Files()[PATH].bytes; }
   // Loads the file into a table full of other values.
-  void Load() {
-    for (int32_t m = 0; m < 9; ++m) RecordTable[m] = 777 + m;
-    LoadRecordsFile(path.c_str());
+  static void Load() {
+    for (int32_t m = 0; m < MODE_COUNT; ++m) RecordTable[m] = 777 + m;
+    LoadRecordsFile(PATH);
   }
-  void ExpectTable(const std::vector<int32_t>& words) const {
-    for (int32_t m = 0; m < 9; ++m) EXPECT_EQ(words[m], RecordTable[m]) << "mode " << m;
+  static void ExpectTable(const std::vector<int32_t>& words) {
+    for (int32_t m = 0; m < MODE_COUNT; ++m) EXPECT_EQ(words[m], RecordTable[m]) << "mode " << m;
   }
-  size_t FilesInDir() const {
-    return static_cast<size_t>(
-        std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
-  }
-
-  fs::path dir;
-  std::string path;
 };
 
 const std::vector<int32_t> Example = {CLEARED_FLAG | 12345, 0, 0, 0, 0, 0, 0, 0, 0};
 const std::vector<int32_t> Empty(9, 0);
+const std::vector<int32_t> Untouched = {777, 778, 779, 780, 781, 782, 783, 784, 785};
 
 }  // namespace
 
 TEST_F(SaveFile, ExampleBytesAndRoundTrip) {
   RecordTable[0] = CLEARED_FLAG | 12345;
-  ASSERT_TRUE(SaveRecordsFile(path.c_str()));
+  ASSERT_TRUE(SaveRecordsFile(PATH));
   EXPECT_EQ(ExampleFile, Read());
-  EXPECT_EQ(1u, FilesInDir());  // no temporary file left behind
+  EXPECT_EQ(1, fakes::FileReplaces());  // one replace of the whole file
 
-  std::FILE* f = std::tmpfile();  // the stream form writes the same bytes
-  ASSERT_NE(nullptr, f);
-  SaveRecords(f);
-  std::rewind(f);
-  Bytes streamed(64);
-  streamed.resize(std::fread(streamed.data(), 1, streamed.size(), f));
-  std::fclose(f);
-  EXPECT_EQ(ExampleFile, streamed);
+  uint8_t encoded[SAVE_BYTES];  // the encoding alone gives the same bytes
+  SaveRecords(encoded);
+  EXPECT_EQ(ExampleFile, Bytes(encoded, encoded + SAVE_BYTES));
 
   Load();
   ExpectTable(Example);
@@ -98,7 +67,7 @@ TEST_F(SaveFile, NegativeSumGivesNegativeChecksum) {
   RecordTable[0] = -300;  // a word from a file made elsewhere
   RecordTable[4] = 16;
   EXPECT_EQ(-28, RecordChecksum(RecordTable));  // the sum -284 keeps its sign
-  ASSERT_TRUE(SaveRecordsFile(path.c_str()));
+  ASSERT_TRUE(SaveRecordsFile(PATH));
   const Bytes bytes = Read();
   ASSERT_EQ(40u, bytes.size());
   EXPECT_EQ(Bytes({0xE4, 0xFF, 0xFF, 0xFF}), Bytes(bytes.begin() + 36, bytes.end()));
@@ -110,7 +79,7 @@ TEST_F(SaveFile, NegativeSumGivesNegativeChecksum) {
 TEST_F(SaveFile, ChecksumDecidesWhatIsDamaged) {
   struct Case {
     const char* what;
-    std::vector<std::pair<int32_t, unsigned char>> edits;  // offset, new byte
+    std::vector<std::pair<int32_t, uint8_t>> edits;  // offset, new byte
     bool valid;
     std::vector<int32_t> table;  // when valid
   } const cases[] = {
@@ -143,12 +112,13 @@ TEST_F(SaveFile, ChecksumDecidesWhatIsDamaged) {
     EXPECT_EQ(c.valid ? 0 : 1, fakes::DamagedNotices());
     ExpectTable(c.valid ? c.table : Empty);
     EXPECT_EQ(bytes, Read());  // loading never touches the file
+    EXPECT_EQ(0, fakes::FileReplaces());
   }
 }
 
 TEST_F(SaveFile, LongShortAndMissingFiles) {
   Bytes longer = ExampleFile;
-  for (int32_t i = 0; i < 28; ++i) longer.push_back(static_cast<unsigned char>(0xA0 + i));
+  for (int32_t i = 0; i < 28; ++i) longer.push_back(static_cast<uint8_t>(0xA0 + i));
   Write(longer);
   Load();
   EXPECT_EQ(0, fakes::DamagedNotices());
@@ -163,92 +133,34 @@ TEST_F(SaveFile, LongShortAndMissingFiles) {
     ExpectTable(Empty);
   }
 
-  fs::remove(path);
+  fakes::Files().erase(PATH);
   fakes::RecordDamagedNotices();
   Load();
   EXPECT_EQ(0, fakes::DamagedNotices());
-  ExpectTable({777, 778, 779, 780, 781, 782, 783, 784, 785});  // untouched
+  ExpectTable(Untouched);
 }
 
-TEST_F(SaveFile, SaveReplacesALongerFileWithFortyBytes) {
-  Write(Bytes(68, 0x55));
-  const mode_t old = umask(022);
-  RecordTable[0] = CLEARED_FLAG | 12345;
-  const bool saved = SaveRecordsFile(path.c_str());
-  umask(old);
-  ASSERT_TRUE(saved);
-  EXPECT_EQ(ExampleFile, Read());
-  struct stat st {};
-  ASSERT_EQ(0, stat(path.c_str(), &st));
-  EXPECT_EQ(0644u, st.st_mode & 0777u);
-}
-
-namespace {
-Bytes seenInTemporary;
-bool FailBeforeRename(const char* tempPath) {
-  std::ifstream in(tempPath, std::ios::binary);
-  seenInTemporary.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return false;
-}
-}  // namespace
-
-TEST_F(SaveFile, InterruptedSaveKeepsTheOldFile) {
-  RecordTable[0] = CLEARED_FLAG | 12345;
-  ASSERT_TRUE(SaveRecordsFile(path.c_str()));
-
-  RecordTable[0] = CLEARED_FLAG | 54321;
-  RecordTable[7] = CLEARED_FLAG | 44;
-  seenInTemporary.clear();
-  SetSaveBeforeRenameHook(FailBeforeRename);
-  EXPECT_FALSE(SaveRecordsFile(path.c_str()));
-  SetSaveBeforeRenameHook(nullptr);
-
-  ASSERT_EQ(40u, seenInTemporary.size());  // the new words were fully written...
-  EXPECT_EQ(0x31, seenInTemporary[0]);
-  EXPECT_EQ(ExampleFile, Read());  // ...but the old file was not replaced
-  EXPECT_EQ(1u, FilesInDir());
+TEST_F(SaveFile, SomethingElseCalledSaveDatIsAFreshStartWithoutAMessage) {
+  fakes::Files()[PATH] = fakes::FakeFile{false, ExampleFile, true};  // a folder, say
   Load();
   EXPECT_EQ(0, fakes::DamagedNotices());
-  ExpectTable(Example);
-
-  RecordTable[0] = CLEARED_FLAG | 54321;  // the next save goes through
-  ASSERT_TRUE(SaveRecordsFile(path.c_str()));
-  Load();
-  EXPECT_EQ(CLEARED_FLAG | 54321, RecordTable[0]);
+  ExpectTable(Untouched);  // as when missing
 }
 
-TEST_F(SaveFile, SaveIntoAMissingFolderFailsQuietly) {
-  const std::string nowhere = (dir / "no-such-folder" / "save.dat").string();
-  RecordTable[0] = 5;
-  EXPECT_FALSE(SaveRecordsFile(nowhere.c_str()));
-  EXPECT_EQ(0u, FilesInDir());
-  EXPECT_EQ(0, fakes::DamagedNotices());
-}
-
-TEST_F(SaveFile, AFolderCalledSaveDatIsAFreshStartWithoutAMessage) {
-  fs::create_directory(path);
-  Load();
-  EXPECT_EQ(0, fakes::DamagedNotices());
-  ExpectTable({777, 778, 779, 780, 781, 782, 783, 784, 785});  // untouched, as when missing
-}
-
-// A save killed before its rename leaves "<save>.<pid>.<serial>.tmp"; the next start
-// removes those of processes that are gone and leaves everything else alone.
-TEST_F(SaveFile, LoadingRemovesTemporariesOfSavesThatDied) {
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) _exit(0);
-  ASSERT_EQ(child, waitpid(child, nullptr, 0));  // a process id that no longer exists
-  const std::string dead = path + "." + std::to_string(child) + ".1.tmp";
-  const std::string alive = path + "." + std::to_string(getpid()) + ".7.tmp";
-  const std::string others[] = {path + ".bak", path + ".x.1.tmp", path + "." +
-                                std::to_string(child) + ".1.tmp.keep"};
+TEST_F(SaveFile, AFailedSaveSaysSoAndKeepsTheOldBytes) {
   Write(ExampleFile);
-  for (const std::string& name : {dead, alive, others[0], others[1], others[2]})
-    std::ofstream(name) << "x";
+  fakes::Files()[PATH].writable = false;
+  RecordTable[0] = 5;
+  EXPECT_FALSE(SaveRecordsFile(PATH));
+  EXPECT_EQ(ExampleFile, Read());
+  EXPECT_EQ(0, fakes::DamagedNotices());
+}
+
+TEST_F(SaveFile, WithoutAFileDoorNothingIsReadOrSaved) {
+  SetFileDoor(nullptr, nullptr);
+  Write(ExampleFile);
   Load();
-  ExpectTable(Example);
-  EXPECT_FALSE(fs::exists(dead));
-  EXPECT_TRUE(fs::exists(alive));
-  for (const std::string& name : others) EXPECT_TRUE(fs::exists(name)) << name;
+  ExpectTable(Untouched);
+  EXPECT_FALSE(SaveRecordsFile(PATH));
+  EXPECT_EQ(0, fakes::DamagedNotices());
 }

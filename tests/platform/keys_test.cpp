@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/keyboard.h"
-#include "platform/ports.h"
+#include "ports/ports.h"
 #include "platform/virtual_keys.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/surface.h"
+#include "ports/surface.h"
 
 namespace {
 

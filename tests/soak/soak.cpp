@@ -12,11 +12,12 @@
 #include "draw/paint.h"
 #include "field/field.h"
 #include "flow/frame_loop.h"
-#include "flow/game_state.h"
+#include "game/game_state.h"
 #include "modes/records.h"
 #include "modes/save_file.h"
-#include "platform/ports.h"
-#include "platform/surface.h"
+#include "platform/files.h"
+#include "ports/ports.h"
+#include "ports/surface.h"
 #include "support/random_keys.h"
 
 namespace {
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   RandomSeed(seed);
   fakes::KeyDice dice{seed * 7 + 1};
   fakes::UseRandomKeys();
+  UsePosixFiles();
   fakes::UseFreeRunningClock();
   // Half of the runs start with every mode open, so every screen and mode is reached.
   if (seed % 2 == 1)

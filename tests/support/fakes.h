@@ -1,11 +1,13 @@
 // Recording and scripted stand-ins for the narrow doors of the core, shared by all
-// tests: the sound commands a frame sent, the keys held down, a hand-driven clock.
+// tests: the sound commands a frame sent, the keys held down, a hand-driven clock, files
+// kept in memory and the damaged-file notices.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "platform/ports.h"
+#include "ports/ports.h"
 
 namespace fakes {
 
@@ -55,6 +57,42 @@ inline void UseFakeClock(uint32_t start = 1000) {
   Clock() = ClockState{};
   Clock().now = start;
   SetClock(FakeNow, FakeSleep);
+}
+
+// Files in memory behind the file door, by path: what a read finds and what replaces wrote.
+struct FakeFile {
+  bool regular = true;         // false: something else by that name (a folder), never read
+  std::vector<uint8_t> bytes;  // the contents
+  bool writable = true;        // false: every replace fails and leaves the bytes alone
+};
+inline std::map<std::string, FakeFile>& Files() {
+  static std::map<std::string, FakeFile> files;
+  return files;
+}
+inline int32_t& FileReplaces() {  // replaces attempted since UseFakeFiles
+  static int32_t count = 0;
+  return count;
+}
+inline int32_t FakeRead(const char* path, uint8_t* bytes, int32_t capacity) {
+  const auto found = Files().find(path);
+  if (found == Files().end() || !found->second.regular) return -1;
+  const std::vector<uint8_t>& have = found->second.bytes;
+  const int32_t n = static_cast<int32_t>(have.size()) < capacity ? static_cast<int32_t>(have.size())
+                                                                  : capacity;
+  for (int32_t i = 0; i < n; ++i) bytes[i] = have[static_cast<size_t>(i)];
+  return n;
+}
+inline bool FakeReplace(const char* path, const uint8_t* bytes, int32_t count) {
+  ++FileReplaces();
+  FakeFile& file = Files()[path];
+  if (!file.writable || !file.regular) return false;
+  file.bytes.assign(bytes, bytes + count);
+  return true;
+}
+inline void UseFakeFiles() {
+  Files().clear();
+  FileReplaces() = 0;
+  SetFileDoor(FakeRead, FakeReplace);
 }
 
 // Counts damaged-file notices.

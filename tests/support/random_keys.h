@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/ports.h"
+#include "ports/ports.h"
 
 namespace fakes {
 

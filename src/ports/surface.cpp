@@ -2,7 +2,7 @@
 // Each operation clips once, then works row by row through local pointers: stores into
 // uint32_t pixels may alias a Surface's int32_t fields, so nothing is read through it
 // inside the loops.
-#include "platform/surface.h"
+#include "ports/surface.h"
 
 #include <algorithm>
 #include <array>

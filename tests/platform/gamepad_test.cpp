@@ -8,11 +8,12 @@
 
 #include "field/field.h"
 #include "flow/frame_loop.h"
-#include "flow/game_state.h"
+#include "game/game_state.h"
 #include "platform/gamepad.h"
-#include "platform/ports.h"
+#include "ports/ports.h"
 #include "platform/virtual_keys.h"
 #include "support/fakes.h"
+#include "program/program.h"
 
 namespace {
 
@@ -270,9 +271,7 @@ class GamepadGameTest : public GamepadTest {
  protected:
   void SetUp() override {
     GamepadTest::SetUp();
-    ResetGameState();
-    ResetField();
-    ResetFrameLoop();
+    ResetProgram();
     RandomSeed(7);
     fakes::UseFakeClock();
     fakes::RecordSounds();

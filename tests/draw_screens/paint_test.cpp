@@ -5,7 +5,7 @@
 
 #include "draw/paint.h"
 #include "flow/play.h"
-#include "flow_support.h"
+#include "support/flow_support.h"
 
 namespace {
 

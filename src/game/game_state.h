@@ -4,11 +4,18 @@
 #include <cstdint>
 
 constexpr int32_t TITLE_EASE_FRAMES = 15;  // title highlight glide, 15 frames (0.3 s)
+constexpr int32_t TITLE_ROW_PIXELS = 36;   // pixels per mode in the title list and its bar
 constexpr int32_t VANISH_WAIT = 175;       // frames from the last ring to the vanish, 3.5 s
+
+// The nine modes by number, in the order of the title list and the mode table.
+constexpr int32_t MODE_COUNT = 9;
+constexpr int32_t MODE_ENDLESS = 0, MODE_3MIN = 1, MODE_100LINE = 2, MODE_PANEL_ATTACK = 3,
+                  MODE_SPEED_ATTACK = 4, MODE_BRAIN = 5, MODE_BIGRING = 6, MODE_FULL = 7,
+                  MODE_ULTIMATE = 8;
 
 struct GameState {
   // The game in progress.
-  int32_t mode;                // 0..8, index into ModeTable
+  int32_t mode;                // MODE_ENDLESS..MODE_ULTIMATE, index into ModeTable
   int32_t speed;               // SPEED
   int32_t panel;               // PANEL
   int32_t level;               // LEVEL = (panel + speed) / 2
@@ -28,9 +35,9 @@ struct GameState {
   // The frame loop and the title menu.
   int32_t screenPhase;         // 0 title, 1 a game (play or results)
   int32_t resultsCounter;      // 0 playing, 1..124 results, -1 title due
-  int32_t titleSelection;      // highlighted mode, 0..8
+  int32_t titleSelection;      // highlighted mode, 0..MODE_COUNT - 1
   int32_t titleSinceChange;    // title frames since the selection changed
-  int32_t titleScroll;         // pixels of the last selection change, 36 per mode, signed
+  int32_t titleScroll;         // pixels of the last selection change, TITLE_ROW_PIXELS per mode
   uint32_t lastFrameTick;      // ms the previous frame was scheduled to end; 0 = none yet
 };
 

@@ -1,6 +1,6 @@
 // Default behaviour of the narrow doors: silence, no keys, the real clock.
 // The platform replaces these at start-up; tests replace them with recording fakes.
-#include "platform/ports.h"
+#include "ports/ports.h"
 
 #include <chrono>
 #include <thread>
@@ -17,12 +17,16 @@ void RealSleep(int32_t ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 void NoNotice() {}
+int32_t NoFileRead(const char*, uint8_t*, int32_t) { return -1; }
+bool NoFileReplace(const char*, const uint8_t*, int32_t) { return false; }
 
 SoundSink soundSink = SilentSound;
 KeyDownSource keySource = NoKeys;
 ClockSource clockSource = SteadyClock;
 SleepSink sleepSink = RealSleep;
 DamagedFileNotice damagedNotice = NoNotice;
+FileReader fileReader = NoFileRead;
+FileReplacer fileReplacer = NoFileReplace;
 uint32_t randomState = 1;  // as an unseeded C library rand()
 }  // namespace
 
@@ -48,6 +52,19 @@ void SetClock(ClockSource clock, SleepSink sleep) {
 }
 uint32_t ClockMs() { return clockSource(); }
 void SleepMs(int32_t milliseconds) { sleepSink(milliseconds); }
+
+void SetFileDoor(FileReader reader, FileReplacer replacer) {
+  fileReader = reader ? reader : NoFileRead;
+  fileReplacer = replacer ? replacer : NoFileReplace;
+}
+int32_t ReadFileBytes(const char* path, uint8_t* bytes, int32_t capacity) {
+  if (path == nullptr || bytes == nullptr || capacity < 0) return -1;
+  return fileReader(path, bytes, capacity);
+}
+bool ReplaceFileBytes(const char* path, const uint8_t* bytes, int32_t count) {
+  if (path == nullptr || bytes == nullptr || count < 0) return false;
+  return fileReplacer(path, bytes, count);
+}
 
 void SetDamagedFileNotice(DamagedFileNotice notice) { damagedNotice = notice ? notice : NoNotice; }
 void ShowDamagedFileMessage() { damagedNotice(); }

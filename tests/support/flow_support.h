@@ -10,10 +10,11 @@
 #include "field/popups.h"
 #include "field/rising.h"
 #include "flow/frame_loop.h"
-#include "flow/game_state.h"
+#include "game/game_state.h"
 #include "modes/progression.h"
 #include "modes/records.h"
 #include "support/fakes.h"
+#include "program/program.h"
 
 namespace flowtest {
 
@@ -21,13 +22,7 @@ using Sounds = std::vector<std::string>;
 
 // The whole process as it is at start-up, with recording fakes plugged in.
 inline void ResetAll(uint32_t seed = 1) {
-  ResetGameState();
-  ResetField();
-  ResetRiseTimers();
-  ResetScorePopups();
-  ResetRecords();
-  lastProgressRise = 0;
-  ResetFrameLoop();
+  ResetProgram();
   RandomSeed(seed);
   fakes::RecordSounds();
   fakes::ScriptKeys();

@@ -1,6 +1,7 @@
 // The narrow doors between the game core and the machine: sound commands, the
-// rules' random source, the key state, the millisecond clock and sleep, and the
-// damaged-save-file notice. The core calls only these; the platform (or a test) plugs in.
+// rules' random source, the key state, the millisecond clock and sleep, whole-file reads
+// and replaces, and the damaged-save-file notice. The core calls only these; the platform
+// (or a test) plugs in.
 #pragma once
 #include <cstdint>
 
@@ -24,6 +25,16 @@ using SleepSink = void (*)(int32_t milliseconds);
 void SetClock(ClockSource clock, SleepSink sleep);  // nullptr: the real steady clock / sleep
 uint32_t ClockMs();
 void SleepMs(int32_t milliseconds);
+
+// Files: the bytes of one file, read whole or replaced whole. The platform's door reads
+// only regular files and replaces a file so that a failed write keeps the old bytes.
+using FileReader = int32_t (*)(const char* path, uint8_t* bytes, int32_t capacity);
+using FileReplacer = bool (*)(const char* path, const uint8_t* bytes, int32_t count);
+void SetFileDoor(FileReader reader, FileReplacer replacer);  // nullptr: no file exists
+// Up to capacity bytes of the file; -1 when there is no readable regular file at path.
+int32_t ReadFileBytes(const char* path, uint8_t* bytes, int32_t capacity);
+// Replaces the file's contents with these bytes; false on any failure.
+bool ReplaceFileBytes(const char* path, const uint8_t* bytes, int32_t count);
 
 // The one message the player ever sees: "save.dat" is damaged. Returns when acknowledged.
 using DamagedFileNotice = void (*)();

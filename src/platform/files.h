@@ -1,0 +1,18 @@
+// The file door over POSIX: reads a regular file's bytes, and replaces a file through a
+// temporary file beside it (write, fsync, rename, fsync of the folder), so a replace that
+// fails or is killed half-way always leaves the old bytes or the new ones.
+#pragma once
+#include <cstdint>
+
+// Plugs the two functions below into the core's file door.
+void UsePosixFiles();
+
+// Up to capacity bytes; -1 when path is missing, unreadable or not a regular file. Also
+// removes the temporaries that replaces of this file, killed before their rename, left.
+int32_t PosixReadFile(const char* path, uint8_t* bytes, int32_t capacity);
+bool PosixReplaceFile(const char* path, const uint8_t* bytes, int32_t count);
+
+// For tests: called once the new bytes are on disk in the temporary file and before it
+// replaces the old one; returning false makes the replace fail there, as an interruption.
+using ReplaceBeforeRenameHook = bool (*)(const char* tempPath);
+void SetReplaceBeforeRenameHook(ReplaceBeforeRenameHook hook);  // nullptr: no hook
