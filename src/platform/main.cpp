@@ -3,6 +3,7 @@
 // records saved, window released) however the game is asked to end.
 #include <SDL.h>
 
+#include <cstdio>
 #include <ctime>
 
 #include "draw/paint.h"
@@ -13,6 +14,7 @@
 #include "platform/damaged_dialog.h"
 #include "platform/files.h"
 #include "platform/gamepad.h"
+#include "platform/options.h"
 #include "ports/ports.h"
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_commands.h"
@@ -30,7 +32,23 @@ void SdlSleep(int32_t milliseconds) {
 }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  Options options;
+  char error[OPTIONS_ERROR_BYTES];
+  if (!ParseOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "tirvan: %s\n", error);
+    PrintUsage(stderr);
+    return 2;
+  }
+  if (options.help) {
+    PrintUsage(stdout);
+    return 0;
+  }
+  if (options.version) {
+    PrintVersion(stdout);
+    return 0;
+  }
+
   RandomSeed(static_cast<uint32_t>(std::time(nullptr)));
   InstallClosingSignals();
   if (!WindowStartup()) return 0;  // no display, no game

@@ -1,0 +1,91 @@
+// The command line's options, each a row of one table: its name, whether it takes a value,
+// and what it sets. "--name value" and "--name=value" both work.
+#include "platform/options.h"
+
+#include <cstring>
+
+#ifndef TIRVAN_VERSION
+#error "the build defines TIRVAN_VERSION"
+#endif
+
+namespace {
+
+struct OptionRow {
+  const char* name;         // "--help"
+  const char* shortName;    // "-h", or nullptr
+  const char* valueName;    // "N" when the option takes a value, else nullptr
+  const char* description;  // one line of the usage
+  // Sets the option from its value (nullptr when it takes none); false for a bad value.
+  bool (*set)(Options& options, const char* value);
+};
+
+const OptionRow OPTION_ROWS[] = {
+    {"--help", "-h", nullptr, "show this help and exit",
+     [](Options& o, const char*) { return o.help = true; }},
+    {"--version", nullptr, nullptr, "show the version and exit",
+     [](Options& o, const char*) { return o.version = true; }},
+};
+
+const OptionRow* FindOption(const char* word, size_t length) {
+  for (const OptionRow& row : OPTION_ROWS) {
+    if (std::strlen(row.name) == length && std::strncmp(row.name, word, length) == 0) return &row;
+    if (row.shortName != nullptr && std::strlen(row.shortName) == length &&
+        std::strncmp(row.shortName, word, length) == 0)
+      return &row;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, const char* const* argv, Options& options,
+                  char (&error)[OPTIONS_ERROR_BYTES]) {
+  options = Options{};
+  error[0] = '\0';
+  for (int i = 1; i < argc; ++i) {
+    const char* word = argv[i];
+    const char* equals = std::strchr(word, '=');
+    const size_t length = equals != nullptr ? static_cast<size_t>(equals - word) : std::strlen(word);
+    const OptionRow* row = word[0] == '-' ? FindOption(word, length) : nullptr;
+    if (row == nullptr) {
+      std::snprintf(error, sizeof error, "%s '%.64s'",
+                    word[0] == '-' ? "unknown option" : "unexpected argument", word);
+      return false;
+    }
+    const char* value = nullptr;
+    if (row->valueName != nullptr) {
+      if (equals != nullptr) {
+        value = equals + 1;
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      } else {
+        std::snprintf(error, sizeof error, "%s needs a value (%s)", row->name, row->valueName);
+        return false;
+      }
+    } else if (equals != nullptr) {
+      std::snprintf(error, sizeof error, "%s takes no value", row->name);
+      return false;
+    }
+    if (!row->set(options, value)) {
+      std::snprintf(error, sizeof error, "bad value for %s: '%.64s'", row->name, value);
+      return false;
+    }
+  }
+  return true;
+}
+
+void PrintUsage(std::FILE* out) {
+  std::fprintf(out, "Usage: tirvan [OPTION]...\n");
+  std::fprintf(out, "A puzzle game: turn panels, close rings around empty cells, chain them.\n\n");
+  for (const OptionRow& row : OPTION_ROWS) {
+    char left[64];
+    std::snprintf(left, sizeof left, "%s%s%s%s%s", row.shortName ? row.shortName : "",
+                  row.shortName ? ", " : "    ", row.name, row.valueName ? " " : "",
+                  row.valueName ? row.valueName : "");
+    std::fprintf(out, "  %-22s %s\n", left, row.description);
+  }
+  std::fprintf(out, "\nRecords are kept in save.dat and sounds read from data/, both in the\n"
+                    "current folder.\n");
+}
+
+void PrintVersion(std::FILE* out) { std::fprintf(out, "tirvan %s\n", TIRVAN_VERSION); }

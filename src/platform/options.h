@@ -1,0 +1,19 @@
+// The command line: what the player asked for when starting the game. Parsed before the
+// window opens, so --help and --version never open a window or touch save.dat.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+constexpr int32_t OPTIONS_ERROR_BYTES = 256;  // room for one line about a bad option
+
+struct Options {
+  bool help = false;     // --help, -h: print the usage and end
+  bool version = false;  // --version: print the version and end
+};
+
+// Fills options from argv[1..argc-1]. False for an unknown option, a missing or bad value,
+// or a stray argument; error then holds one line saying which.
+bool ParseOptions(int argc, const char* const* argv, Options& options,
+                  char (&error)[OPTIONS_ERROR_BYTES]);
+void PrintUsage(std::FILE* out);
+void PrintVersion(std::FILE* out);
