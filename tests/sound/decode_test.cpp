@@ -1,6 +1,9 @@
 // Decoding by content: the generated sound set decodes to its exact lengths and the music
-// loops without a gap; files that are empty, broken, misnamed or missing stay silent.
+// loops without a gap; files that are empty, broken, misnamed or missing stay silent; files
+// from elsewhere that change shape mid-stream, claim absurd rates or lengths, state their
+// loop length, or are deleted while open play as they should.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "platform/sound/sound_decode.h"
+#include "sound_files.h"
 #include "soundgen.h"
 
 namespace fs = std::filesystem;
@@ -67,6 +71,7 @@ class DecodeTest : public ::testing::Test {
                                       2, 0, 16, 0, 'd', 'a', 't', 'a', 0, 0, 0, 0};
     std::ofstream(dir / "header.wav", std::ios::binary).write(reinterpret_cast<const char*>(header), 44);
     fs::create_directories(dir / "folder.wav");
+    ASSERT_EQ(mkfifo((dir / "fifo.wav").c_str(), 0644), 0);  // no writer: a blocking open hangs
   }
   static void TearDownTestSuite() {
     std::error_code ignored;
@@ -149,7 +154,8 @@ TEST_F(DecodeTest, AFileIsDecodedByItsContentNotItsName) {
 }
 
 TEST_F(DecodeTest, EmptyBrokenMissingAndFolderFilesAreSilent) {
-  const char* silent[] = {"empty.wav", "noise.wav", "header.wav", "folder.wav", "missing.wav"};
+  const char* silent[] = {"empty.wav",  "noise.wav",  "header.wav",
+                          "folder.wav", "fifo.wav",   "missing.wav"};
   for (const char* name : silent) {
     std::string path = PathOf(name);
     std::vector<uint8_t> bytes;
@@ -163,6 +169,241 @@ TEST_F(DecodeTest, EmptyBrokenMissingAndFolderFilesAreSilent) {
       RestartAudioStream(stream);
       EXPECT_EQ(ReadAudioStream(stream, reinterpret_cast<uint8_t*>(out.data()), 1024, true), 0) << name;
     }
+    CloseAudioStream(stream);
+  }
+}
+
+// --- files from elsewhere, made by ffmpeg for this run -------------------------------
+
+// Decoded frames as 16-bit samples, channels per frame.
+std::vector<int16_t> DecodeS16(const std::string& path, int32_t rate, int32_t channels, int64_t maxFrames = 1 << 30) {
+  std::vector<uint8_t> bytes;
+  if (!DecodeWholeFile(path.c_str(), PcmFormat{rate, channels, PcmKind::S16}, maxFrames, bytes)) return {};
+  return AsSamples(bytes);
+}
+
+// The pitch of the first channel over [from, to) seconds, from its zero crossings.
+double PitchHz(const std::vector<int16_t>& s, int32_t rate, int32_t channels, double from, double to) {
+  int64_t first = static_cast<int64_t>(from * rate), last = static_cast<int64_t>(to * rate);
+  int32_t crossings = 0;
+  for (int64_t f = first + 1; f < last && f * channels < static_cast<int64_t>(s.size()); ++f)
+    if ((s[static_cast<size_t>((f - 1) * channels)] < 0) != (s[static_cast<size_t>(f * channels)] < 0)) ++crossings;
+  return crossings / (2.0 * (to - from));
+}
+
+int64_t LoudFrames(const std::vector<int16_t>& s, int32_t channels, int64_t from, int64_t to) {
+  int64_t count = 0;
+  for (int64_t f = std::max<int64_t>(from, 0); f < to && f * channels < static_cast<int64_t>(s.size()); ++f)
+    if (std::abs(s[static_cast<size_t>(f * channels)]) > 1000) ++count;
+  return count;
+}
+
+class OutsideFilesTest : public ::testing::Test {
+ protected:
+  static fs::path dir;
+  static void SetUpTestSuite() {
+    dir = fs::temp_directory_path() / ("tirvan-outside-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+  }
+  static void TearDownTestSuite() {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+  static std::string PathOf(const std::string& name) { return (dir / name).string(); }
+};
+fs::path OutsideFilesTest::dir;
+
+// Two encodes joined as cat joins them: one second of 440 Hz at 44.1 kHz stereo, then one of
+// 660 Hz at another rate and channel count. Named .wav, as a sound of the game would be.
+struct ChainedCase {
+  const char* name;                 // also the file name
+  std::vector<std::string> encode;  // ffmpeg's codec and container arguments
+  int32_t secondRate;               // frames per second of the second half
+  int32_t secondChannels;           // channels of the second half
+};
+const ChainedCase CHAINED[] = {
+    {"vorbis-stereo-mono", {"-c:a", "libvorbis", "-f", "ogg"}, 22050, 1},
+    {"mp3-stereo-mono", {"-c:a", "libmp3lame", "-f", "mp3"}, 22050, 1},
+    {"mp3-rate-change", {"-c:a", "libmp3lame", "-f", "mp3"}, 32000, 2},
+    {"aac-stereo-mono", {"-c:a", "aac", "-f", "adts"}, 22050, 1},
+};
+
+bool MakeChained(const std::string& dir, const ChainedCase& c, std::string& path) {
+  std::string first = dir + "/" + c.name + ".1", second = dir + "/" + c.name + ".2";
+  path = dir + "/" + c.name + ".wav";
+  return soundfiles::Tone(first, 440, 44100, 2, 1.0, c.encode) &&
+         soundfiles::Tone(second, 660, c.secondRate, c.secondChannels, 1.0, c.encode) &&
+         soundfiles::Join(first, second, path);
+}
+
+TEST_F(OutsideFilesTest, AFileThatChangesShapeMidStreamPlaysBothHalvesAtTheirOwnPitch) {
+  const PcmFormat devices[] = {{44100, 2, PcmKind::S16}, {48000, 1, PcmKind::S16}};
+  for (const ChainedCase& c : CHAINED) {
+    std::string path;
+    ASSERT_TRUE(MakeChained(dir.string(), c, path)) << c.name << ": ffmpeg (tools/deps-test.txt) made nothing";
+    for (const PcmFormat& device : devices) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(device.rate) + " Hz");
+      std::vector<int16_t> out = DecodeS16(path, device.rate, device.channels);
+      double seconds = static_cast<double>(out.size() / device.channels) / device.rate;
+      // Each half keeps its length: a half converted at the other's rate would be 0.5 or 2 s.
+      EXPECT_GT(seconds, 1.9);
+      EXPECT_LT(seconds, 2.25);
+      EXPECT_NEAR(PitchHz(out, device.rate, device.channels, 0.2, 0.8), 440.0, 8.0);
+      EXPECT_NEAR(PitchHz(out, device.rate, device.channels, 1.35, 1.85), 660.0, 8.0);
+    }
+    // As music: the loop goes from the second half's shape back to the first's at each seam.
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(DecodeWholeFile(path.c_str(), DEVICE, 1 << 30, bytes));
+    int64_t pass = static_cast<int64_t>(bytes.size() / 4);
+    AudioStream* stream = OpenAudioStream(path.c_str(), DEVICE);
+    ASSERT_NE(stream, nullptr) << c.name;
+    std::vector<int16_t> looped(static_cast<size_t>(3 * pass) * 2);
+    for (int64_t got = 0; got < 3 * pass;) {
+      int32_t piece = static_cast<int32_t>(std::min<int64_t>(1024, 3 * pass - got));
+      ASSERT_EQ(ReadAudioStream(stream, reinterpret_cast<uint8_t*>(looped.data() + 2 * got), piece, true), piece)
+          << c.name << " ran dry at frame " << got;
+      got += piece;
+    }
+    CloseAudioStream(stream);
+    double passSeconds = static_cast<double>(pass) / 44100;
+    EXPECT_NEAR(PitchHz(looped, 44100, 2, passSeconds + 0.2, passSeconds + 0.8), 440.0, 8.0) << c.name;
+    EXPECT_NEAR(PitchHz(looped, 44100, 2, 2 * passSeconds + 1.35, 2 * passSeconds + 1.85), 660.0, 8.0) << c.name;
+  }
+}
+
+// WAV headers claiming what a file may claim; outside 1000 Hz..384 kHz and 1..8 channels
+// the file is silent, inside it plays for as long as its frames last.
+struct ShapeCase {
+  const char* name;
+  uint32_t rate;        // frames per second the header claims
+  uint16_t channels;    // channels the header claims
+  uint16_t bits;        // bits per sample
+  uint32_t frames;      // frames actually in the file
+  double seconds;       // what it plays for; 0: silent
+};
+const ShapeCase SHAPES[] = {
+    {"1 Hz", 1, 1, 16, 16000, 0.0},
+    {"999 Hz", 999, 1, 8, 2000, 0.0},
+    {"1000 Hz", 1000, 1, 8, 500, 0.5},
+    {"384 kHz", 384000, 2, 16, 38400, 0.1},
+    {"384001 Hz", 384001, 2, 16, 38400, 0.0},
+    {"8 channels", 8000, 8, 16, 800, 0.1},
+    {"9 channels", 8000, 9, 16, 800, 0.0},
+    {"no channels", 8000, 0, 16, 800, 0.0},
+    {"32-bit", 44100, 1, 32, 4410, 0.1},
+};
+
+TEST_F(OutsideFilesTest, AbsurdRatesAndChannelCountsAreSilentAndSaneOnesPlayTheirLength) {
+  for (const ShapeCase& c : SHAPES) {
+    std::string path = PathOf(std::string("shape-") + c.name + ".wav");
+    soundfiles::Wav(path, c.rate, c.channels, c.bits, c.frames);
+    std::vector<int16_t> out = DecodeS16(path, 44100, 2);
+    EXPECT_NEAR(static_cast<double>(out.size() / 2), c.seconds * 44100, 64.0) << c.name;
+    if (c.seconds > 0) {
+      EXPECT_GT(LoudFrames(out, 2, 0, static_cast<int64_t>(out.size() / 2)), 0) << c.name;
+    }
+    AudioStream* stream = OpenAudioStream(path.c_str(), DEVICE);
+    std::vector<int16_t> looped(2048 * 2);
+    int32_t got = stream ? ReadAudioStream(stream, reinterpret_cast<uint8_t*>(looped.data()), 2048, true) : 0;
+    EXPECT_EQ(got, c.seconds > 0 ? 2048 : 0) << c.name << " as music";
+    CloseAudioStream(stream);
+  }
+}
+
+TEST_F(OutsideFilesTest, ALengthIsWhatTheFileHoldsNotWhatItsHeaderClaimsAndIsCutAtTheLimit) {
+  std::string claims = PathOf("claims-4gb.wav");
+  soundfiles::Wav(claims, 8000, 1, 8, 8000, 0xFFFFFFF0u);  // one second, "4 GB" in the header
+  EXPECT_NEAR(static_cast<double>(DecodeS16(claims, 44100, 2).size() / 2), 44100.0, 64.0);
+  std::string minute = PathOf("forty-seconds.wav");
+  soundfiles::Wav(minute, 8000, 1, 8, 40 * 8000);
+  EXPECT_EQ(DecodeS16(minute, 44100, 2, 30 * 44100).size() / 2, static_cast<size_t>(30 * 44100));
+}
+
+// LOOPLENGTH, in a lossless file so every frame counts: a pass ends after that many frames
+// unless the tag is absent, unreadable, longer than the file, or a LOOPSTART moves the loop.
+struct LoopTagCase {
+  const char* name;
+  std::vector<std::string> tags;  // ffmpeg -metadata arguments
+  int64_t frames;                 // frames in one pass of the 44100-frame file
+};
+const LoopTagCase LOOP_TAGS[] = {
+    {"untagged", {}, 44100},
+    {"length", {"LOOPLENGTH=30000"}, 30000},
+    {"length with start 0", {"LOOPLENGTH=30000", "LOOPSTART=0"}, 30000},
+    {"length with start", {"LOOPLENGTH=30000", "LOOPSTART=100"}, 44100},
+    {"longer than the file", {"LOOPLENGTH=99999"}, 44100},
+    {"not a number", {"LOOPLENGTH=soon"}, 44100},
+};
+
+TEST_F(OutsideFilesTest, ALoopLengthTagEndsEachPassThere) {
+  for (const LoopTagCase& c : LOOP_TAGS) {
+    std::string path = PathOf(std::string("loop-") + c.name + ".flac");
+    std::vector<std::string> encode = {"-c:a", "flac"};
+    for (const std::string& tag : c.tags) {
+      encode.push_back("-metadata");
+      encode.push_back(tag);
+    }
+    ASSERT_TRUE(soundfiles::Tone(path, 440, 44100, 1, 1.0, encode)) << c.name;
+    EXPECT_EQ(static_cast<int64_t>(DecodeS16(path, 44100, 2).size() / 2), c.frames) << c.name;
+    AudioStream* stream = OpenAudioStream(path.c_str(), DEVICE);
+    ASSERT_NE(stream, nullptr) << c.name;
+    std::vector<int16_t> looped(static_cast<size_t>(c.frames + 4096) * 2);
+    ASSERT_EQ(ReadAudioStream(stream, reinterpret_cast<uint8_t*>(looped.data()),
+                              static_cast<int32_t>(c.frames + 4096), true), c.frames + 4096);
+    CloseAudioStream(stream);
+    for (int64_t i = 0; i < 2 * 4096; ++i)
+      ASSERT_EQ(looped[static_cast<size_t>(2 * c.frames + i)], looped[static_cast<size_t>(i)]) << c.name << " sample " << i;
+  }
+}
+
+// A WMA from another encoder keeps its last frame only in the decoder until it is drained:
+// a tone in the file's last 40 ms must come out, once played whole and at every seam.
+TEST_F(OutsideFilesTest, TheLastFramesOfATrackFromElsewhereArePlayedAtEveryPass) {
+  std::string path = PathOf("tail.wma");
+  ASSERT_TRUE(soundfiles::Ffmpeg({"-f", "lavfi", "-i",
+                                  "aevalsrc=if(gte(n\\,42336)\\,0.5*sin(2*PI*440*t)\\,0):s=44100:d=1",
+                                  "-ac", "2", "-c:a", "wmav2", "-b:a", "128k", path}));
+  std::vector<int16_t> out = DecodeS16(path, 44100, 2);
+  int64_t frames = static_cast<int64_t>(out.size() / 2);
+  EXPECT_GE(LoudFrames(out, 2, frames - 4096, frames), 1700) << "the tone at the end is cut short";
+  AudioStream* stream = OpenAudioStream(path.c_str(), DEVICE);
+  ASSERT_NE(stream, nullptr);
+  std::vector<int16_t> looped(static_cast<size_t>(2 * frames) * 2);
+  ASSERT_EQ(ReadAudioStream(stream, reinterpret_cast<uint8_t*>(looped.data()), static_cast<int32_t>(2 * frames), true),
+            2 * frames);
+  CloseAudioStream(stream);
+  EXPECT_GE(LoudFrames(looped, 2, frames - 4096, frames + 64), 1700) << "the tone before the seam is cut short";
+}
+
+// The stream holds its file: deleting it, or renaming another file over it, changes nothing
+// for a restart or for the loop running on through its seams.
+TEST_F(OutsideFilesTest, AnOpenTrackPlaysOnWhenItsFileIsDeletedOrReplaced) {
+  std::string path = PathOf("held.flac");
+  std::string other = PathOf("other.flac");
+  ASSERT_TRUE(soundfiles::Tone(path, 440, 44100, 2, 0.5, {"-c:a", "flac"}));
+  ASSERT_TRUE(soundfiles::Tone(other, 880, 44100, 2, 0.5, {"-c:a", "flac"}));
+  const int32_t frames = 22050;  // one pass
+  auto ReadPasses = [](AudioStream* stream, int32_t count) {
+    std::vector<int16_t> out(static_cast<size_t>(count) * 2);
+    int32_t got = ReadAudioStream(stream, reinterpret_cast<uint8_t*>(out.data()), count, true);
+    out.resize(static_cast<size_t>(got) * 2);
+    return out;
+  };
+  for (bool replace : {false, true}) {
+    SCOPED_TRACE(replace ? "replaced" : "deleted");
+    fs::copy_file(path, PathOf("music.flac"), fs::copy_options::overwrite_existing);
+    AudioStream* stream = OpenAudioStream(PathOf("music.flac").c_str(), DEVICE);
+    ASSERT_NE(stream, nullptr);
+    std::vector<int16_t> before = ReadPasses(stream, 3 * frames);
+    ASSERT_EQ(before.size(), static_cast<size_t>(6 * frames));
+    if (replace) {
+      fs::copy_file(other, PathOf("new.flac"), fs::copy_options::overwrite_existing);
+      fs::rename(PathOf("new.flac"), PathOf("music.flac"));
+    } else {
+      fs::remove(PathOf("music.flac"));
+    }
+    RestartAudioStream(stream);
+    EXPECT_EQ(ReadPasses(stream, 3 * frames), before);
     CloseAudioStream(stream);
   }
 }

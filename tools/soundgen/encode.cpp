@@ -1,5 +1,5 @@
 // Writing the sound set: effects as 16-bit PCM WAV (written directly), music as wmav2 in
-// ASF through libavformat/libavcodec, padded so the decoded file is exactly one loop.
+// ASF through libavformat/libavcodec, padded and tagged so the decoded file is exactly one loop.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +11,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
 }
 
 namespace {
@@ -67,6 +68,9 @@ bool WriteLoopedWma(const char* path, const std::vector<float>& stereo, int32_t 
   AVFormatContext* out = nullptr;
   if (codec == nullptr || avformat_alloc_output_context2(&out, nullptr, "asf", path) < 0) return false;
   out->flags |= AVFMT_FLAG_BITEXACT;  // no encoder version or clock in the file
+  // A drained decoder gives back one more, half-built frame after the padding frame behind
+  // the loop; the tag says where a pass ends, so the repeat runs on from the loop's end.
+  av_dict_set_int(&out->metadata, "LOOPLENGTH", frames, 0);
   AVStream* stream = avformat_new_stream(out, nullptr);
   AVCodecContext* encoder = avcodec_alloc_context3(codec);
   AVFrame* frame = av_frame_alloc();

@@ -29,7 +29,8 @@ bool WriteWav16(const char* path, const std::vector<float>& samples, int32_t cha
 
 // Encodes one loop of interleaved stereo as wmav2 in ASF so that it decodes to exactly that
 // loop: the encoder's first and last frame are lost in the round trip, so the loop's own
-// last frame goes in front and its first frame behind.
+// last frame goes in front and its first frame behind, and a LOOPLENGTH tag gives the loop's
+// length in frames (a drained decoder returns part of the frame behind as well).
 bool WriteLoopedWma(const char* path, const std::vector<float>& stereo, int32_t bitRate);
 
 // Writes all fourteen files into dir (which must exist). False if any could not be written.

@@ -1,6 +1,8 @@
 // Decoding of sound files with FFmpeg, the decoder chosen by the file's content: a file is
 // read either whole (effects) or as a stream pulled a block at a time (music), always
-// converted to the sample format of the audio device.
+// converted to the sample format of the audio device, frame by frame from each frame's own
+// channels, rate and sample format. Files of 1000 Hz to 384 kHz and 1 to 8 channels play;
+// anything else is silent.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -21,7 +23,9 @@ int32_t PcmFrameBytes(const PcmFormat& format);
 bool DecodeWholeFile(const char* path, const PcmFormat& format, int64_t maxFrames,
                      std::vector<uint8_t>& out);
 
-// A file being decoded a block at a time. Opaque; one per music alias.
+// A file being decoded a block at a time. Opaque; one per music alias. The file is held open
+// from OpenAudioStream to CloseAudioStream, so deleting or replacing it on disk meanwhile
+// changes nothing.
 struct AudioStream;
 
 AudioStream* OpenAudioStream(const char* path, const PcmFormat& format);  // nullptr: unreadable
@@ -31,6 +35,8 @@ void CloseAudioStream(AudioStream* stream);
 void RestartAudioStream(AudioStream* stream);
 
 // Writes up to frames frames into out and returns how many; fewer only at the end of the
-// file. With repeat the file starts over at its end with no gap (the resampler runs on
-// across the seam); a file that yields nothing ends instead of looping for ever.
+// file. A pass through the file ends where the decoder, drained, has nothing more, or after
+// the frames its LOOPLENGTH tag names. With repeat the file starts over at its end with no
+// gap (the resampler runs on across the seam); a file that yields nothing ends instead of
+// looping for ever.
 int32_t ReadAudioStream(AudioStream* stream, uint8_t* out, int32_t frames, bool repeat);

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int32_t AUDIO_RATE = 44100;            // frames per second asked of the device
 constexpr int32_t AUDIO_BUFFER_FRAMES = 1024;    // 23 ms: an effect follows its event in a frame or two
-constexpr int64_t EFFECT_MAX_FRAMES = 44100 * 600;  // 10 minutes; a longer "effect" is cut there
+constexpr int64_t EFFECT_MAX_SECONDS = 30;  // a longer "effect" is cut there: 5 MiB at 44.1 kHz stereo
 
 // One alias's loaded sound: a whole decoded effect or an open music stream.
 struct SoundSlot {
@@ -72,7 +72,8 @@ class SdlMixer final : public SoundMixer {
   bool Load(int32_t slot, const char* path, bool effect) override {
     SoundSlot& s = slots[slot];
     if (effect) {
-      if (!DecodeWholeFile(path, deviceFormat, EFFECT_MAX_FRAMES, s.samples)) return false;
+      if (!DecodeWholeFile(path, deviceFormat, EFFECT_MAX_SECONDS * deviceFormat.rate, s.samples))
+        return false;
       // Mix_QuickLoad_RAW converts nothing: the frames are already in the device format.
       s.chunk = Mix_QuickLoad_RAW(s.samples.data(), static_cast<Uint32>(s.samples.size()));
       if (s.chunk == nullptr) std::vector<uint8_t>().swap(s.samples);
