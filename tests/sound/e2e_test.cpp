@@ -1,6 +1,8 @@
 // Whole runs of the sound layer through SDL's disk audio driver: the fourteen open commands
 // from a working folder, then plays and stops, with the device output read back from the
-// file the driver writes. Without a data folder everything stays silent and says nothing.
+// file the driver writes. Without a data folder everything stays silent and says nothing;
+// a playing effect restarts, a long one is cut, music outlives its file, and files from
+// elsewhere that change shape mid-stream play.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_commands.h"
 #include "platform/sound/sound_decode.h"
+#include "sound_files.h"
 
 namespace fs = std::filesystem;
 
@@ -80,11 +83,16 @@ class DiskAudioTest : public ::testing::Test {
   }
   void TearDown() override {
     SoundShutdown();
+    unsetenv("SDL_DISKAUDIODELAY");
     fs::current_path(home);
     std::error_code ignored;
     fs::remove_all(dir, ignored);
   }
   void LinkData() { fs::create_directory_symlink(TIRVAN_SOUND_DATA, dir / "data"); }
+  // A data folder of the test's own, starting as a copy of the game's sound set.
+  void CopyData() { fs::copy(TIRVAN_SOUND_DATA, dir / "data"); }
+  // The device runs through its buffers this many times faster than real time.
+  static void Faster() { setenv("SDL_DISKAUDIODELAY", "1", 1); }
   static void Send(const char* const* commands, int32_t count) {
     for (int32_t i = 0; i < count; ++i) SoundCommand(commands[i]);
   }
@@ -185,6 +193,128 @@ TEST_F(DiskAudioTest, EveryPlayOfTheMusicStartsItFromTheBeginning) {
   ASSERT_GE(static_cast<int64_t>(out.size() / 2), end);
   EXPECT_TRUE(StartsNear(out, opening, first)) << "the first play did not start at the top";
   EXPECT_TRUE(StartsNear(out, opening, again)) << "the second play did not restart the track";
+}
+
+// Where opening (the first frames of a sound, alone) comes out in out, searched from a
+// buffer before frame at to three after it; -1 when it does not.
+int64_t FindOpening(const std::vector<int16_t>& out, const std::vector<int16_t>& opening, int64_t at) {
+  for (int64_t f = std::max<int64_t>(0, at - DEVICE_BUFFER); f <= at + 3 * DEVICE_BUFFER; ++f) {
+    size_t from = static_cast<size_t>(2 * f);
+    if (from + opening.size() <= out.size() && std::equal(opening.begin(), opening.end(), out.begin() + from))
+      return f;
+  }
+  return -1;
+}
+
+std::vector<int16_t> Opening(const char* path, int64_t frames) {
+  std::vector<uint8_t> bytes;
+  if (!DecodeWholeFile(path, PcmFormat{44100, 2, PcmKind::S16}, frames, bytes)) return {};
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), bytes.size());
+  return samples;
+}
+
+TEST_F(DiskAudioTest, ASecondPlayOfAPlayingEffectRestartsIt) {
+  LinkData();
+  // 0.4 s of the game-over sound (2.2 s long), which nothing else plays over here.
+  std::vector<int16_t> opening = Opening("data/07.wav", RATE * 4 / 10);
+  ASSERT_EQ(opening.size(), static_cast<size_t>(2 * RATE * 4 / 10));
+  ASSERT_TRUE(SoundStartup());
+  Send(SOUND_OPEN_COMMANDS, SOUND_SLOTS);
+  int64_t first = WaitForFrames(RATE / 10);
+  SoundCommand("play gov from 0");
+  int64_t second = WaitForFrames(first + RATE / 2);
+  SoundCommand("play gov from 0");
+  int64_t end = WaitForFrames(second + RATE);
+  SoundShutdown();
+  std::vector<int16_t> out = Output();
+  ASSERT_GE(static_cast<int64_t>(out.size() / 2), end);
+  int64_t started = FindOpening(out, opening, first);
+  int64_t restarted = FindOpening(out, opening, second);
+  ASSERT_GE(started, 0) << "the first play did not start the effect";
+  // From the second play on, the effect alone from its first frame: the earlier playback
+  // stopped there, it was not left to run on underneath or the play ignored.
+  ASSERT_GE(restarted, 0) << "the second play did not restart the effect";
+  EXPECT_GT(restarted - started, RATE / 3);
+  EXPECT_GT(LoudFrames(out, restarted - DEVICE_BUFFER, restarted), DEVICE_BUFFER / 2)
+      << "the effect was not playing any more when it was restarted";
+}
+
+TEST_F(DiskAudioTest, AnEffectLongerThanHalfAMinuteIsCutThere) {
+  fs::create_directories(dir / "data");
+  soundfiles::Wav((dir / "data" / "00.wav").string(), 8000, 1, 8, 40 * 8000);  // 40 s
+  Faster();
+  ASSERT_TRUE(SoundStartup());
+  SoundCommand(SOUND_OPEN_COMMANDS[0]);
+  int64_t start = WrittenFrames();
+  SoundCommand("play cm from 0");
+  int64_t end = WaitForFrames(start + 36 * RATE);
+  SoundShutdown();
+  std::vector<int16_t> out = Output();
+  ASSERT_GE(static_cast<int64_t>(out.size() / 2), end);
+  int64_t firstLoud = -1, lastLoud = -1;
+  for (int64_t f = 0; f < static_cast<int64_t>(out.size() / 2); ++f) {
+    if (std::abs(out[2 * f]) <= 64) continue;
+    if (firstLoud < 0) firstLoud = f;
+    lastLoud = f;
+  }
+  ASSERT_GE(firstLoud, 0);
+  EXPECT_NEAR(static_cast<double>(lastLoud + 1 - firstLoud), 30.0 * RATE, 64.0);
+}
+
+// The tracks are opened at start-up and held: deleting one, or renaming another file over
+// the other, does not change what plays.
+TEST_F(DiskAudioTest, MusicPlaysOnWhenItsFileIsDeletedOrReplacedAfterTheOpen) {
+  CopyData();
+  std::vector<int16_t> calm = Opening("data/bgm1.wma", 8192);
+  std::vector<int16_t> driving = Opening("data/bgm2.wma", 8192);
+  ASSERT_FALSE(calm.empty());
+  ASSERT_FALSE(driving.empty());
+  ASSERT_TRUE(SoundStartup());
+  Send(SOUND_OPEN_COMMANDS, SOUND_SLOTS);
+  fs::remove(dir / "data" / "bgm1.wma");
+  fs::copy_file(dir / "data" / "03.wav", dir / "data" / "new.wma");
+  fs::rename(dir / "data" / "new.wma", dir / "data" / "bgm2.wma");
+  int64_t first = WaitForFrames(RATE / 10);
+  SoundCommand("play bgm1 from 0 repeat");
+  int64_t second = WaitForFrames(first + RATE / 2);
+  SoundCommand("stop bgm1");
+  SoundCommand("play bgm2 from 0 repeat");
+  int64_t end = WaitForFrames(second + RATE / 2);
+  SoundShutdown();
+  std::vector<int16_t> out = Output();
+  ASSERT_GE(static_cast<int64_t>(out.size() / 2), end);
+  EXPECT_GE(FindOpening(out, calm, first), 0) << "the deleted track did not play";
+  EXPECT_GE(FindOpening(out, driving, second), 0) << "the replaced track did not play as it was";
+}
+
+// Files joined end to end, the second half with other channels and rate, as an effect and
+// as music on repeat through several seams: all of them play, at the device's rate.
+TEST_F(DiskAudioTest, FilesThatChangeShapeMidStreamPlayAsEffectAndAsMusic) {
+  fs::create_directories(dir / "data");
+  std::string half = (dir / "half").string();
+  ASSERT_TRUE(soundfiles::Tone(half + "1.ogg", 440, 44100, 2, 1.0, {"-c:a", "libvorbis"}));
+  ASSERT_TRUE(soundfiles::Tone(half + "2.ogg", 660, 22050, 1, 1.0, {"-c:a", "libvorbis"}));
+  ASSERT_TRUE(soundfiles::Join(half + "1.ogg", half + "2.ogg", (dir / "data" / "00.wav").string()));
+  ASSERT_TRUE(soundfiles::Tone(half + "1.mp3", 440, 44100, 2, 1.0, {"-c:a", "libmp3lame"}));
+  ASSERT_TRUE(soundfiles::Tone(half + "2.mp3", 660, 22050, 1, 1.0, {"-c:a", "libmp3lame"}));
+  ASSERT_TRUE(soundfiles::Join(half + "1.mp3", half + "2.mp3", (dir / "data" / "bgm1.wma").string()));
+  Faster();
+  ASSERT_TRUE(SoundStartup());
+  Send(SOUND_OPEN_COMMANDS, SOUND_SLOTS);
+  int64_t start = WrittenFrames();
+  SoundCommand("play cm from 0");
+  int64_t effectEnd = WaitForFrames(start + 3 * RATE);
+  SoundCommand("play bgm1 from 0 repeat");
+  int64_t musicEnd = WaitForFrames(effectEnd + 7 * RATE);
+  SoundShutdown();
+  std::vector<int16_t> out = Output();
+  ASSERT_GE(static_cast<int64_t>(out.size() / 2), musicEnd);
+  int64_t effect = LoudFrames(out, start, effectEnd);
+  EXPECT_GT(effect, 19 * RATE / 10) << "the effect did not play both halves";
+  EXPECT_LT(effect, 23 * RATE / 10) << "the effect played too long";
+  // Three passes and more: the music sounds for nearly all of it.
+  EXPECT_GT(LoudFrames(out, effectEnd + 2 * DEVICE_BUFFER, musicEnd), 6 * RATE);
 }
 
 TEST_F(DiskAudioTest, WithoutADataFolderEverythingIsSilentAndSaysNothing) {
