@@ -7,9 +7,14 @@
 // Plugs the two functions below into the core's file door.
 void UsePosixFiles();
 
-// Up to capacity bytes; -1 when path is missing, unreadable or not a regular file. Also
-// removes the temporaries that replaces of this file, killed before their rename, left.
+// Up to capacity bytes; -1 when path is missing, unreadable or not a regular file (a FIFO
+// does not block the read). Also removes the temporaries that replaces of this file, killed
+// before their rename, left.
 int32_t PosixReadFile(const char* path, uint8_t* bytes, int32_t capacity);
+// The file path leads to, through symbolic links (the links stay), gets exactly these bytes
+// and keeps its permissions and owner. False, with nothing changed, when that file is not a
+// regular one, has no write permission or may not be written by us. In a folder that may not
+// take the temporary file, a writable file is written in place instead (not atomic).
 bool PosixReplaceFile(const char* path, const uint8_t* bytes, int32_t count);
 
 // For tests: called once the new bytes are on disk in the temporary file and before it

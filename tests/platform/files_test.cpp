@@ -1,9 +1,11 @@
-// The file door over real files: whole-file reads of regular files only, replaces that
-// leave exactly the new bytes and no temporary, an interrupted replace that keeps the old
-// file, and the clean-up of temporaries that killed replaces left behind; and save.dat
-// through it, end to end.
+// The file door over real files: whole-file reads of regular files only (a FIFO does not
+// block), replaces that leave exactly the new bytes and no temporary, an interrupted replace
+// that keeps the old file, the clean-up of temporaries that killed replaces left behind,
+// replaces through symbolic links, of files nobody may write, in folders that take no new
+// file, keeping the file's permissions; and save.dat through it, end to end.
 #include "platform/files.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -173,4 +176,194 @@ TEST_F(PosixFiles, SaveDatGoesThroughTheDoorEndToEnd) {
   LoadRecordsFile(path.c_str());
   EXPECT_EQ(CLEARED_FLAG | 12345, RecordTable[0]);
   EXPECT_EQ(0, fakes::DamagedNotices());
+}
+
+namespace {
+
+constexpr uid_t PLAIN_USER = 65534;  // "nobody": who the tests become when they run as root
+
+// Runs body as a user without root's right to write anywhere: in a child process as nobody
+// when the tests run as root, else here. Its result comes back; a failed expectation in the
+// child shows as false.
+bool AsPlainUser(const std::function<bool()>& body) {
+  if (geteuid() != 0) return body();
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    bool dropped = setgroups(0, nullptr) == 0 && setgid(PLAIN_USER) == 0 && setuid(PLAIN_USER) == 0;
+    _exit(dropped && body() ? 0 : 1);
+  }
+  int status = 0;
+  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The file, and the folder when given, belong to the plain user (when there is one to become).
+void GiveToPlainUser(const fs::path& path) {
+  if (geteuid() == 0) {
+    EXPECT_EQ(0, chown(path.c_str(), PLAIN_USER, PLAIN_USER)) << path;
+  }
+}
+
+struct stat StatOf(const fs::path& path) {
+  struct stat info {};
+  EXPECT_EQ(0, lstat(path.c_str(), &info)) << path;
+  return info;
+}
+
+std::string temporaryMadeAt;
+bool NoteTemporary(const char* tempPath) {
+  temporaryMadeAt = tempPath;
+  return true;
+}
+
+}  // namespace
+
+TEST_F(PosixFiles, AFifoOrOtherNonRegularFileReadsAsNoFileWithoutBlocking) {
+  ASSERT_EQ(0, mkfifo(path.c_str(), 0644));  // nobody writes to it: a blocking open never returns
+  alarm(20);                                  // a hang ends the test run instead of stalling it
+  int32_t count = 0;
+  DoorRead(40, count);
+  EXPECT_EQ(-1, count);
+  fs::remove(path);
+  fs::create_symlink("/dev/zero", path);
+  DoorRead(40, count);
+  EXPECT_EQ(-1, count);
+  alarm(0);
+}
+
+TEST_F(PosixFiles, NonRegularFilesAreNotReplaced) {
+  const Bytes fresh = Sequence(40, 3);
+  ASSERT_EQ(0, mkfifo((dir / "fifo").c_str(), 0644));
+  fs::create_directory(dir / "folder");
+  for (const char* name : {"fifo", "folder"}) {
+    fs::remove(path);
+    fs::create_symlink(name, path);  // through a link, too: a link is followed to what it names
+    for (const std::string& where : {(dir / name).string(), path}) {
+      EXPECT_FALSE(PosixReplaceFile(where.c_str(), fresh.data(), 40)) << where;
+    }
+    EXPECT_TRUE(fs::is_symlink(path));
+  }
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+  EXPECT_TRUE(fs::is_directory(dir / "folder"));
+  EXPECT_EQ(3u, FilesInDir());  // no temporary left
+}
+
+// A link to the records (relative, absolute, a chain of two, or to a file not made yet):
+// the new bytes go to the file it names, the temporary is made beside that file, and the
+// link stays a link.
+TEST_F(PosixFiles, AReplaceThroughASymbolicLinkWritesTheFileItNames) {
+  fs::create_directories(dir / "real");
+  const fs::path target = dir / "real" / "records.dat";
+  struct LinkCase {
+    const char* name;
+    std::vector<std::pair<fs::path, fs::path>> links;  // link -> what it names
+    bool targetExists;
+  };
+  const LinkCase cases[] = {
+      {"relative", {{path, "real/records.dat"}}, true},
+      {"absolute", {{path, target}}, true},
+      {"chain", {{path, "second"}, {dir / "second", "real/records.dat"}}, true},
+      {"to a file not made yet", {{path, "real/records.dat"}}, false},
+  };
+  SetReplaceBeforeRenameHook(NoteTemporary);
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(dir))
+      if (entry.path() != dir / "real") fs::remove(entry.path());
+    fs::remove(target);
+    if (c.targetExists) {
+      std::ofstream(target, std::ios::binary) << std::string(40, 'o');
+      fs::permissions(target, fs::perms(0640));
+    }
+    for (const auto& [link, to] : c.links) fs::create_symlink(to, link);
+    const Bytes fresh = Sequence(40, 7);
+    temporaryMadeAt.clear();
+    ASSERT_TRUE(PosixReplaceFile(path.c_str(), fresh.data(), 40));
+    EXPECT_EQ(fresh, Read());
+    EXPECT_EQ(fs::path(temporaryMadeAt).parent_path(), target.parent_path());
+    for (const auto& [link, to] : c.links) {
+      ASSERT_TRUE(fs::is_symlink(link)) << link;
+      EXPECT_EQ(fs::read_symlink(link), to);
+    }
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+    if (c.targetExists) {
+      EXPECT_EQ(0640u, StatOf(target).st_mode & 0777u);
+    }
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator()));
+    int32_t count = 0;
+    EXPECT_EQ(fresh, DoorRead(40, count));  // and a read follows the same links
+  }
+  fs::remove(path);
+  fs::create_symlink("loop", path);
+  fs::create_symlink("save.dat", dir / "loop");
+  const Bytes fresh = Sequence(40, 1);
+  EXPECT_FALSE(PosixReplaceFile(path.c_str(), fresh.data(), 40)) << "links that loop";
+}
+
+TEST_F(PosixFiles, AReplaceKeepsTheFilesPermissionsAndOwner) {
+  const mode_t old = umask(022);
+  for (unsigned mode : {0600u, 0664u, 0755u, 0644u}) {
+    Write(Sequence(40, 1));
+    ASSERT_EQ(0, chmod(path.c_str(), mode));
+    GiveToPlainUser(path);
+    const Bytes fresh = Sequence(40, static_cast<uint8_t>(mode));
+    ASSERT_TRUE(PosixReplaceFile(path.c_str(), fresh.data(), 40)) << std::oct << mode;
+    EXPECT_EQ(fresh, Read());
+    const struct stat after = StatOf(path);
+    EXPECT_EQ(mode, after.st_mode & 0777u) << std::oct << mode;
+    if (geteuid() == 0) {
+      EXPECT_EQ(PLAIN_USER, after.st_uid);
+    }
+  }
+  umask(old);
+}
+
+// A file without write permission is how a player keeps it as it is: nothing is saved, by
+// its owner or by root, and the old bytes, mode and folder stay as they were.
+TEST_F(PosixFiles, AFileThatMayNotBeWrittenIsLeftAsItWas) {
+  const Bytes old = Sequence(40, 1), fresh = Sequence(40, 9);
+  Write(old);
+  ASSERT_EQ(0, chmod(path.c_str(), 0444));
+  EXPECT_FALSE(PosixReplaceFile(path.c_str(), fresh.data(), 40)) << "as " << geteuid();
+  GiveToPlainUser(dir);
+  GiveToPlainUser(path);
+  const std::string where = path;
+  EXPECT_TRUE(AsPlainUser([&where, &fresh] {
+    return !PosixReplaceFile(where.c_str(), fresh.data(), 40);
+  })) << "as a plain user in a folder of their own";
+  EXPECT_EQ(old, Read());
+  EXPECT_EQ(0444u, StatOf(path).st_mode & 0777u);
+  EXPECT_EQ(1u, FilesInDir());
+}
+
+// A folder the player may not add files to, holding a records file they may write: the new
+// bytes go into that file itself, flushed, cut to their length; the file stays the same
+// file with the same mode. Where the file may not be written either, nothing changes.
+TEST_F(PosixFiles, InAFolderThatTakesNoNewFilesAWritableFileIsWrittenInPlace) {
+  Write(Bytes(68, 0x55));
+  ASSERT_EQ(0, chmod(path.c_str(), 0664));
+  GiveToPlainUser(path);
+  ASSERT_EQ(0, chmod(dir.c_str(), 0555));  // root's and nobody else's to add files to
+  const ino_t inode = StatOf(path).st_ino;
+  const Bytes fresh = Sequence(40, 5);
+  const std::string where = path;
+  const bool saved = AsPlainUser([&where, &fresh] {
+    return PosixReplaceFile(where.c_str(), fresh.data(), 40);
+  });
+  ASSERT_EQ(0, chmod(dir.c_str(), 0755));
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(fresh, Read());
+  EXPECT_EQ(inode, StatOf(path).st_ino);
+  EXPECT_EQ(0664u, StatOf(path).st_mode & 0777u);
+  EXPECT_EQ(1u, FilesInDir());
+
+  ASSERT_EQ(0, chmod(path.c_str(), 0444));
+  ASSERT_EQ(0, chmod(dir.c_str(), 0555));
+  const Bytes later = Sequence(40, 50);
+  const bool refused = AsPlainUser([&where, &later] {
+    return !PosixReplaceFile(where.c_str(), later.data(), 40);
+  });
+  ASSERT_EQ(0, chmod(dir.c_str(), 0755));
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(fresh, Read());
 }
