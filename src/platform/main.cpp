@@ -12,6 +12,7 @@
 #include "flow/frame_loop.h"
 #include "modes/save_file.h"
 #include "platform/damaged_dialog.h"
+#include "platform/display_loss.h"
 #include "platform/files.h"
 #include "platform/gamepad.h"
 #include "platform/options.h"
@@ -26,6 +27,15 @@
 
 namespace {
 constexpr const char* SAVE_FILE = "save.dat";
+
+// The closing step's sounds and save; also what a lost display runs before the end.
+void CloseSoundsAndSave() {
+  TestEvent("closing");
+  for (const char* command : SOUND_CLOSE_COMMANDS) SendSound(command);
+  SoundShutdown();
+  SetSoundSink(nullptr);
+  TestEvent("saved %d", SaveRecordsFile(SAVE_FILE) ? 1 : 0);
+}
 
 uint32_t SdlClock() { return SDL_GetTicks(); }
 void SdlSleep(int32_t milliseconds) {
@@ -65,6 +75,7 @@ int main(int argc, char** argv) {
   SoundStartup();
   SetSoundSink(SoundCommand);
   for (const char* command : SOUND_OPEN_COMMANDS) SendSound(command);
+  WatchDisplayLoss(CloseSoundsAndSave);  // only once the records are loaded
 
   GamepadStartup();
   TestEvent("ready");
@@ -76,12 +87,7 @@ int main(int argc, char** argv) {
     PaceFrame();
   }
   GamepadShutdown();
-  TestEvent("closing");
-
-  for (const char* command : SOUND_CLOSE_COMMANDS) SendSound(command);
-  SoundShutdown();
-  SetSoundSink(nullptr);
-  TestEvent("saved %d", SaveRecordsFile(SAVE_FILE) ? 1 : 0);
+  CloseSoundsAndSave();
   SetTextLayer(nullptr);
   TextLayerShutdown();
   WindowShutdown();
