@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -373,6 +374,25 @@ TEST_F(OutsideFilesTest, TheLastFramesOfATrackFromElsewhereArePlayedAtEveryPass)
             2 * frames);
   CloseAudioStream(stream);
   EXPECT_GE(LoudFrames(looped, 2, frames - 4096, frames + 64), 1700) << "the tone before the seam is cut short";
+}
+
+// A track of ten frames would have every read open it again a hundred times: a read takes
+// a few passes and is silence after them, and the track plays on at the next read.
+TEST_F(OutsideFilesTest, ATrackFarShorterThanAReadPlaysAFewPassesAndThenSilence) {
+  std::string path = PathOf("ten-frames.wav");
+  soundfiles::Wav(path, 44100, 2, 16, 10);
+  AudioStream* stream = OpenAudioStream(path.c_str(), DEVICE);
+  ASSERT_NE(stream, nullptr);
+  for (int32_t read = 0; read < 3; ++read) {
+    std::vector<int16_t> out(2 * 1024, 1);
+    ASSERT_EQ(ReadAudioStream(stream, reinterpret_cast<uint8_t*>(out.data()), 1024, true), 1024);
+    int64_t loud = LoudFrames(out, 2, 0, 1024);
+    EXPECT_GE(loud, 40) << "read " << read;
+    EXPECT_LE(loud, 100) << "read " << read;
+    EXPECT_EQ(LoudFrames(out, 2, 100, 1024), 0) << "read " << read;
+    EXPECT_TRUE(std::all_of(out.begin() + 200, out.end(), [](int16_t v) { return v == 0; }));
+  }
+  CloseAudioStream(stream);
 }
 
 // The stream holds its file: deleting it, or renaming another file over it, changes nothing

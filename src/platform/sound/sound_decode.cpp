@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <mutex>
 #include <string>
 
 extern "C" {
@@ -294,9 +295,10 @@ bool ConvertHeldFrame(AudioStream& s) {
   for (int p = 0; p < (planar ? channels : 1); ++p)
     planes[p] = frame->extended_data[p] +
                 static_cast<size_t>(s.frameOffset) * sampleBytes * (planar ? 1 : channels);
+  bool made = ConvertInto(s, planes, slice);
   s.frameOffset += slice;
   if (s.frameOffset >= frame->nb_samples) DropFrame(s);
-  return ConvertInto(s, planes, slice);
+  return made;
 }
 
 // A frame the resampler can take: known sample format, sane rate and channel count. Past
@@ -401,7 +403,8 @@ AudioStream* OpenAudioStream(const char* path, const PcmFormat& format) {
   if (path == nullptr || format.channels <= 0 || format.channels > MAX_CHANNELS ||
       format.rate <= 0)
     return nullptr;
-  av_log_set_level(AV_LOG_QUIET);  // a broken file is silent, and says nothing either
+  static std::once_flag quiet;
+  std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });  // a broken file says nothing
   AudioStream* s = new AudioStream;
   s->path = path;
   s->format = format;
@@ -470,12 +473,13 @@ int32_t ReadAudioStream(AudioStream* stream, uint8_t* out, int32_t frames, bool 
   return made;
 }
 
-bool DecodeWholeFile(const char* path, const PcmFormat& format, int64_t maxFrames,
-                     std::vector<uint8_t>& out) {
+bool ReadWholeStream(AudioStream* stream, int64_t maxFrames, std::vector<uint8_t>& out) {
   out.clear();
-  AudioStream* stream = OpenAudioStream(path, format);
-  if (stream == nullptr) return false;
-  size_t bytes = static_cast<size_t>(PcmFrameBytes(format));
+  if (stream == nullptr || maxFrames <= 0) return false;
+  size_t bytes = static_cast<size_t>(PcmFrameBytes(stream->format));
+  // Room for the longest result is only reserved: pages never written cost nothing, and the
+  // frames are never copied to a bigger buffer half-way.
+  out.reserve(static_cast<size_t>(maxFrames) * bytes);
   int64_t total = 0;
   while (total < maxFrames) {
     int32_t want = WHOLE_BLOCK_FRAMES;
@@ -487,6 +491,15 @@ bool DecodeWholeFile(const char* path, const PcmFormat& format, int64_t maxFrame
   }
   out.resize(static_cast<size_t>(total) * bytes);
   out.shrink_to_fit();
-  CloseAudioStream(stream);
   return total > 0;
+}
+
+bool DecodeWholeFile(const char* path, const PcmFormat& format, int64_t maxFrames,
+                     std::vector<uint8_t>& out) {
+  out.clear();
+  AudioStream* stream = OpenAudioStream(path, format);
+  if (stream == nullptr) return false;
+  bool ok = ReadWholeStream(stream, maxFrames, out);
+  CloseAudioStream(stream);
+  return ok;
 }

@@ -18,11 +18,6 @@ struct PcmFormat {
 
 int32_t PcmFrameBytes(const PcmFormat& format);
 
-// Decodes a whole file into out (replaced). At most maxFrames are kept. False when the
-// file cannot be read as audio or yields no samples.
-bool DecodeWholeFile(const char* path, const PcmFormat& format, int64_t maxFrames,
-                     std::vector<uint8_t>& out);
-
 // A file being decoded a block at a time. Opaque; one per music alias. The file is held open
 // from OpenAudioStream to CloseAudioStream, so deleting or replacing it on disk meanwhile
 // changes nothing.
@@ -40,3 +35,12 @@ void RestartAudioStream(AudioStream* stream);
 // gap (the resampler runs on across the seam); a file that yields nothing ends instead of
 // looping for ever.
 int32_t ReadAudioStream(AudioStream* stream, uint8_t* out, int32_t frames, bool repeat);
+
+// Reads a stream from where it stands to the end of its pass into out (replaced), at most
+// maxFrames. False when it yields no samples.
+bool ReadWholeStream(AudioStream* stream, int64_t maxFrames, std::vector<uint8_t>& out);
+
+// Decodes a whole file into out (replaced). At most maxFrames are kept. False when the
+// file cannot be read as audio or yields no samples.
+bool DecodeWholeFile(const char* path, const PcmFormat& format, int64_t maxFrames,
+                     std::vector<uint8_t>& out);

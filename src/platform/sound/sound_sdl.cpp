@@ -1,9 +1,13 @@
 // The sound layer's front door and its SDL2_mixer side: opens the audio device, keeps one
-// mixer channel per effect alias and streams the music through a music hook.
+// mixer channel per effect alias and streams the music through a music hook. Effects are
+// decoded on a thread of their own from the open on, so whatever data/ holds the game starts
+// at once; the first play of an effect waits for its decode if that is still running.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/sound/sound.h"
@@ -18,6 +22,8 @@ constexpr int64_t EFFECT_MAX_SECONDS = 30;  // a longer "effect" is cut there: 5
 
 // One alias's loaded sound: a whole decoded effect or an open music stream.
 struct SoundSlot {
+  std::thread decoding;            // effect: fills samples; joined before samples are used
+  bool effect = false;             // effect: opened, decoded or being decoded
   Mix_Chunk* chunk = nullptr;      // effect: plays on the mixer channel of the slot number
   std::vector<uint8_t> samples;    // effect: the chunk's decoded frames (the chunk borrows them)
   AudioStream* stream = nullptr;   // music: decoded as the hook asks for it
@@ -66,21 +72,37 @@ bool PcmKindOf(SDL_AudioFormat format, PcmKind& kind) {
   }
 }
 
+void DecodeEffect(AudioStream* stream, std::vector<uint8_t>* samples) {
+  ReadWholeStream(stream, EFFECT_MAX_SECONDS * deviceFormat.rate, *samples);
+  CloseAudioStream(stream);
+}
+
+// The decode finished: the frames become the slot's chunk (or the slot stays silent).
+void FinishEffect(SoundSlot& s) {
+  if (s.decoding.joinable()) s.decoding.join();
+  if (s.chunk != nullptr || s.samples.empty()) return;
+  // Mix_QuickLoad_RAW converts nothing: the frames are already in the device format.
+  s.chunk = Mix_QuickLoad_RAW(s.samples.data(), static_cast<Uint32>(s.samples.size()));
+  if (s.chunk == nullptr) std::vector<uint8_t>().swap(s.samples);
+}
+
 // The mixer the command layer drives in the game.
 class SdlMixer final : public SoundMixer {
  public:
+  // The file must open as audio now; an effect's frames are decoded meanwhile.
   bool Load(int32_t slot, const char* path, bool effect) override {
     SoundSlot& s = slots[slot];
-    if (effect) {
-      if (!DecodeWholeFile(path, deviceFormat, EFFECT_MAX_SECONDS * deviceFormat.rate, s.samples))
-        return false;
-      // Mix_QuickLoad_RAW converts nothing: the frames are already in the device format.
-      s.chunk = Mix_QuickLoad_RAW(s.samples.data(), static_cast<Uint32>(s.samples.size()));
-      if (s.chunk == nullptr) std::vector<uint8_t>().swap(s.samples);
-      return s.chunk != nullptr;
-    }
     AudioStream* stream = OpenAudioStream(path, deviceFormat);
     if (stream == nullptr) return false;
+    if (effect) {
+      s.effect = true;
+      try {
+        s.decoding = std::thread(DecodeEffect, stream, &s.samples);
+      } catch (const std::system_error&) {
+        DecodeEffect(stream, &s.samples);  // no thread to be had: here and now
+      }
+      return true;
+    }
     std::lock_guard<std::mutex> guard(streamLock);
     s.stream = stream;
     s.playing = false;
@@ -89,8 +111,9 @@ class SdlMixer final : public SoundMixer {
 
   void Play(int32_t slot, bool repeat) override {
     SoundSlot& s = slots[slot];
-    if (s.chunk != nullptr) {
-      Mix_PlayChannel(slot, s.chunk, repeat ? -1 : 0);  // a playing channel restarts
+    if (s.effect) {
+      FinishEffect(s);
+      if (s.chunk != nullptr) Mix_PlayChannel(slot, s.chunk, repeat ? -1 : 0);  // restarts
       return;
     }
     if (s.stream == nullptr) return;
@@ -109,12 +132,14 @@ class SdlMixer final : public SoundMixer {
 
   void Release(int32_t slot) override {
     SoundSlot& s = slots[slot];
+    if (s.decoding.joinable()) s.decoding.join();
     if (s.chunk != nullptr) {
       Mix_HaltChannel(slot);
       Mix_FreeChunk(s.chunk);
       s.chunk = nullptr;
-      std::vector<uint8_t>().swap(s.samples);
     }
+    std::vector<uint8_t>().swap(s.samples);
+    s.effect = false;
     AudioStream* stream = nullptr;
     {
       std::lock_guard<std::mutex> guard(streamLock);
