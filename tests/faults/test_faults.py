@@ -6,8 +6,9 @@
 #                        old or the new 40 bytes, never torn
 # As root the read-only directory is a read-only bind mount and the full disk a 64 KiB
 # tmpfs, both inside a private mount namespace (nothing outside sees them); otherwise
-# the directory is made read-only with chmod and the full disk is simulated with
-# RLIMIT_FSIZE (the write fails with EFBIG instead of ENOSPC).
+# the directory and save.dat are made read-only with chmod (a writable save.dat in a
+# read-only directory is written in place: tests/faults/test_hostile.py) and the full disk
+# is simulated with RLIMIT_FSIZE (the write fails with EFBIG instead of ENOSPC).
 import os
 import random
 import resource
@@ -74,9 +75,10 @@ def read_only(tool, data, game):
         if ROOT:
             rc = subprocess.run(namespaced(READ_ONLY_BIND, folder, *save_cmd)).returncode
         else:
+            os.chmod(path, 0o444)
             os.chmod(folder, 0o555)
             rc = subprocess.run(save_cmd).returncode
-        how = "a read-only bind mount" if ROOT else "chmod 555"
+        how = "a read-only bind mount" if ROOT else "chmod 555, save.dat 444"
         check(rc == 1, f"a save into a read-only directory ({how}) reports failure")
         check(open(path, "rb").read() == save_bytes(OLD), "the old save.dat is untouched")
         check(listing(folder) == before, "and nothing else is left in the directory")
@@ -85,9 +87,13 @@ def read_only(tool, data, game):
             print("the game itself: skipped (no game binary or no X server tools)")
             return
         # The real game in the same read-only directory: plays, closes cleanly, saves nothing.
+        if not ROOT:
+            os.chmod(folder, 0o755)
+            os.chmod(path, 0o644)
         with open(path, "wb") as f:
             f.write(save_bytes(OLD_HIGH_BITS))
         if not ROOT:
+            os.chmod(path, 0o444)
             os.chmod(folder, 0o555)
         g = Game(game, data, keep_dir=folder)
         try:
@@ -101,6 +107,7 @@ def read_only(tool, data, game):
         # The same game in a writable directory does rewrite the file: the check above
         # would have seen a save.
         os.chmod(folder, 0o755)
+        os.chmod(path, 0o644)
         g = Game(game, data, keep_dir=folder)
         try:
             rc = play_and_close(g)
@@ -113,7 +120,8 @@ def read_only(tool, data, game):
         os.chmod(work, 0o755)
         for root, dirs, _ in os.walk(work):
             for d in dirs:
-                os.chmod(os.path.join(root, d), 0o755)
+                if not os.path.islink(os.path.join(root, d)):  # data/ is the build's own
+                    os.chmod(os.path.join(root, d), 0o755)
         shutil.rmtree(work, ignore_errors=True)
 
 

@@ -4,6 +4,7 @@
 // at once; the first play of an effect waits for its decode if that is still running.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <malloc.h>
 
 #include <mutex>
 #include <system_error>
@@ -75,6 +76,9 @@ bool PcmKindOf(SDL_AudioFormat format, PcmKind& kind) {
 void DecodeEffect(AudioStream* stream, std::vector<uint8_t>* samples) {
   ReadWholeStream(stream, EFFECT_MAX_SECONDS * deviceFormat.rate, *samples);
   CloseAudioStream(stream);
+  // The decoder's buffers were this thread's own; what it freed goes back to the system
+  // rather than staying with the thread's arena for the rest of the session.
+  malloc_trim(0);
 }
 
 // The decode finished: the frames become the slot's chunk (or the slot stays silent).
