@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,7 @@ namespace {
 constexpr int32_t MAX_DECODE_ERRORS = 64;      // bad packets or frames in a row before giving up
 constexpr int32_t PENDING_FRAMES = 4096;       // converted frames held between reads, 93 ms
 constexpr int32_t WHOLE_BLOCK_FRAMES = 4096;   // frames per step of a whole-file decode
+constexpr int64_t WHOLE_RESERVE_SECONDS = 30;  // of a whole-file decode, room reserved at once
 constexpr int32_t IO_BUFFER_BYTES = 32768;     // the demuxer's read buffer
 constexpr int32_t MAX_PASSES_PER_READ = 8;     // a looping track shorter than a read/8 leaves gaps
 constexpr int MIN_RATE = 1000;                 // frames per second; slower files are silent
@@ -477,9 +479,10 @@ bool ReadWholeStream(AudioStream* stream, int64_t maxFrames, std::vector<uint8_t
   out.clear();
   if (stream == nullptr || maxFrames <= 0) return false;
   size_t bytes = static_cast<size_t>(PcmFrameBytes(stream->format));
-  // Room for the longest result is only reserved: pages never written cost nothing, and the
-  // frames are never copied to a bigger buffer half-way.
-  out.reserve(static_cast<size_t>(maxFrames) * bytes);
+  // Room is only reserved (pages never written cost nothing), so a result up to that long
+  // is never copied to a bigger buffer half-way.
+  int64_t room = std::min<int64_t>(maxFrames, WHOLE_RESERVE_SECONDS * stream->format.rate);
+  out.reserve(static_cast<size_t>(room) * bytes);
   int64_t total = 0;
   while (total < maxFrames) {
     int32_t want = WHOLE_BLOCK_FRAMES;
