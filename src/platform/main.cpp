@@ -19,6 +19,7 @@
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_commands.h"
 #include "ports/surface.h"
+#include "platform/test_events.h"
 #include "platform/text_layer.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  TestEventsStartup();
   RandomSeed(static_cast<uint32_t>(std::time(nullptr)));
   InstallClosingSignals();
   if (!WindowStartup()) return 0;  // no display, no game
@@ -65,20 +67,24 @@ int main(int argc, char** argv) {
   for (const char* command : SOUND_OPEN_COMMANDS) SendSound(command);
 
   GamepadStartup();
+  TestEvent("ready");
   while (PumpEvents()) {
     RunToPacePoint();
     PaintScreen(BackBuffer);
     PresentBackBuffer();
+    ReportFrameEvents();
     PaceFrame();
   }
   GamepadShutdown();
+  TestEvent("closing");
 
   for (const char* command : SOUND_CLOSE_COMMANDS) SendSound(command);
   SoundShutdown();
   SetSoundSink(nullptr);
-  SaveRecordsFile(SAVE_FILE);
+  TestEvent("saved %d", SaveRecordsFile(SAVE_FILE) ? 1 : 0);
   SetTextLayer(nullptr);
   TextLayerShutdown();
   WindowShutdown();
+  TestEventsShutdown();
   return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The real game binary under its own Xvfb: the window, keys from the title into a game
 and back, closing by the close box and by signals (each writes a 40-byte save.dat), and
-the damaged-file dialog that comes before the game.
+the damaged-file dialog that comes before the game. Every key press waits for the game's
+own acknowledgement on its test event channel, so a slow machine only makes it slower.
 
 Usage: e2e_test.py PATH/TO/tirvan [TestCase.test_name ...]
 """
@@ -17,9 +18,11 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from game_events import GameEvents, press  # noqa: E402
+
 BINARY = None
 CAPTION = "ファイル破損エラー"
-HOLD_S = 0.12  # keys are held well over one 20 ms frame, or the game cannot see them
 
 
 class Xlib:
@@ -122,7 +125,7 @@ class Xlib:
         self.x.XFlush(self.d)
 
 
-def wait_for(what, timeout=15.0, step=0.05):
+def wait_for(what, timeout=60.0, step=0.05):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         value = what()
@@ -147,7 +150,8 @@ class GameUnderXvfb(unittest.TestCase):
             number = r.readline().strip()
         self.assertTrue(number, "Xvfb did not report a display")
         self.display = ":" + number
-        self.env = dict(os.environ, DISPLAY=self.display, SDL_AUDIODRIVER="dummy")
+        self.events = GameEvents(os.path.join(self.dir, "events.log"))
+        self.env = self.events.env(dict(os.environ, DISPLAY=self.display, SDL_AUDIODRIVER="dummy"))
         self.env.pop("WAYLAND_DISPLAY", None)
         self.x = Xlib(self.display)
         self.game = None
@@ -188,10 +192,12 @@ class GameUnderXvfb(unittest.TestCase):
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=True)
 
-    def hold(self, key):
-        self.xdotool("keydown", key)
-        time.sleep(HOLD_S)
-        self.xdotool("keyup", key)
+    def press(self, key):
+        """One press the game's key sample sees exactly once."""
+        press(self.env, self.events, key, alive=self.game)
+
+    def wait_event(self, what):
+        return self.events.wait(what, alive=self.game)
 
     def shot(self, window):
         """The window's pixels as raw RGB bytes."""
@@ -209,28 +215,23 @@ class GameUnderXvfb(unittest.TestCase):
     def settled_shot(self, window):
         """A picture of a screen that has stopped moving (two equal shots in a row)."""
         last = self.shot(window)
-        for _ in range(40):
+        while True:
             time.sleep(0.15)
             now = self.shot(window)
             if now == last:
                 return now
             last = now
-        return last
 
-    def press_until(self, key, window, changed, tries=3):
-        """Holds key until the picture satisfies changed(picture); a busy machine may
-        let one press slip between two frames."""
-        for _ in range(tries):
-            self.hold(key)
-            pic = wait_for(lambda: (lambda p: p if changed(p) else None)(self.shot(window)),
-                           timeout=3.0, step=0.1)
-            if pic:
-                return pic
-        self.fail("pressing %s did not change the screen" % key)
+    def picture_where(self, window, test):
+        """The window's picture once test(picture) holds: the game has already said the
+        screen changed; this waits only for the X server to show it."""
+        pic = wait_for(lambda: (lambda p: p if test(p) else None)(self.shot(window)))
+        self.assertIsNotNone(pic, "the window never showed the screen the game reported")
+        return pic
 
     def wait_exit(self):
         try:
-            return self.game.wait(timeout=15)
+            return self.game.wait(timeout=60)
         except subprocess.TimeoutExpired:
             self.fail("the game did not end")
 
@@ -239,8 +240,9 @@ class GameUnderXvfb(unittest.TestCase):
             return f.read()
 
     def wait_title(self, window):
-        # The title has drawn once its picture is no longer all black.
-        wait_for(lambda: any(self.shot(window)), timeout=15)
+        # The game reports the title after its first picture was presented.
+        self.wait_event("title")
+        self.picture_where(window, any)
         return self.settled_shot(window)
 
     # --- the tests -----------------------------------------------------------------
@@ -274,13 +276,15 @@ class GameUnderXvfb(unittest.TestCase):
         w = self.game_window()
         title = self.wait_title(w)
         self.save_png(w, "title.png")
-        play = self.press_until("z", w, lambda p: p != title)
-        time.sleep(1.0)
+        self.press("z")
+        self.wait_event("play 0")
+        play = self.picture_where(w, lambda p: p != title)
         self.save_png(w, "play.png")
-        back = self.press_until("Escape", w, lambda p: p[: 360 * 60 * 3] == title[: 360 * 60 * 3])
+        self.press("Escape")
+        self.wait_event("title 0")
+        self.picture_where(w, lambda p: p == title)
         self.assertNotEqual(play, title)
         self.assertEqual(self.settled_shot(w), title)
-        self.assertIsNotNone(back)
         self.x.send_close(w)
         self.assertEqual(self.wait_exit(), 0)
 
@@ -288,29 +292,29 @@ class GameUnderXvfb(unittest.TestCase):
         self.start()
         w = self.game_window()
         title = self.wait_title(w)
-        self.press_until("z", w, lambda p: p != title)
+        self.press("z")
+        self.wait_event("play 0")
         # 'X' forces a rise each press: rows pile up until one pushes a panel out of the
-        # top. The play screen's clock ticks every second (of game time, which a busy
-        # machine slows down); the results stop at 122 and wait for 'Z'.
-        for _ in range(80):
-            self.hold("x")
-            time.sleep(0.2)
-            first = self.shot(w)
-            time.sleep(1.2)
-            if self.shot(w) == first:
-                time.sleep(2.5)
-                if self.shot(w) == first:
-                    break
-        else:
-            self.fail("the game did not end")
+        # top. About twelve rises end the game; the results then count up by themselves to
+        # their first stop, 122, and wait for 'Z'.
+        for _ in range(200):
+            if self.events.seen("results 1"):
+                break
+            self.press("x")
+        self.wait_event("results 1")
+        self.wait_event("results 122")
+        results = self.picture_where(w, lambda p: p != title)
         results = self.settled_shot(w)
         self.save_png(w, "results1.png")
-        self.assertNotEqual(results, title)
-        for name in ("results2.png", "results3.png"):
-            self.press_until("z", w, lambda p, r=results: p != r)
+        for stop, name in ((123, "results2.png"), (124, "results3.png")):
+            self.press("z")
+            self.wait_event("results %d" % stop)
+            results = self.picture_where(w, lambda p, r=results: p != r)
             results = self.settled_shot(w)
             self.save_png(w, name)
-        self.press_until("z", w, lambda p: p[: 360 * 60 * 3] == title[: 360 * 60 * 3])
+        self.press("z")
+        self.wait_event("title 0")
+        self.picture_where(w, lambda p: p[: 360 * 60 * 3] == title[: 360 * 60 * 3])
         self.x.send_close(w)
         self.assertEqual(self.wait_exit(), 0)
 
@@ -347,13 +351,20 @@ class GameUnderXvfb(unittest.TestCase):
         before = self.device_frames(device)
         self.assertGreater(before, 0, "the audio device is not running")
         self.assertEqual(self.loud_frames(device, 0, before), 0, "the title is not silent")
-        moved = self.press_until("Down", w, lambda p: p != title)
-        time.sleep(0.3)
+        self.press("Down")
+        self.wait_event("title 1")
+        # The tick began in the frame the game reported; it is 0.1 s long, and the device
+        # writes its output as it plays.
+        mark = self.device_frames(device)
+        moved = self.picture_where(w, lambda p: p != title)
+        wait_for(lambda: self.device_frames(device) > mark + rate // 5)
         after = self.device_frames(device)
         tick = self.loud_frames(device, max(0, before - 2 * buffer), after)
         self.assertGreater(tick, 100, "no menu tick after Down")
         self.assertLess(tick, rate // 10, "the menu tick is one short sound")
-        self.press_until("z", w, lambda p: p != moved)  # 3MIN ATTACK starts: the first track
+        self.press("z")  # 3MIN ATTACK starts: the first track
+        self.wait_event("play 1")
+        self.picture_where(w, lambda p: p != moved)
         start = self.device_frames(device)
         wait_for(lambda: self.device_frames(device) > start + rate * 3 // 2, timeout=30)
         self.assertGreater(self.loud_frames(device, start + rate // 2), rate // 2,
@@ -396,13 +407,14 @@ class GameUnderXvfb(unittest.TestCase):
         time.sleep(0.5)
         # The game waits behind the dialog: its window stays black, the dialog is modal.
         self.assertFalse(any(self.shot(game)), "the game ran before the dialog was answered")
+        self.assertFalse(self.events.seen("title"), "the game ran before the dialog was answered")
         self.assertEqual(self.x.prop(dialog, "WM_TRANSIENT_FOR"), [game])
         return dialog, game
 
     def test_a_damaged_file_shows_the_dialog_first_and_enter_resets_the_records(self):
         dialog, game = self.damaged_start()
         self.save_png(dialog, "dialog.png")
-        self.hold("Return")
+        self.xdotool("key", "Return")  # the dialog is answered before the game samples keys
         self.assertTrue(wait_for(lambda: dialog not in self.x.children()), "dialog stayed")
         self.wait_title(game)
         self.x.send_close(game)
@@ -417,8 +429,9 @@ class GameUnderXvfb(unittest.TestCase):
         self.xdotool("mousemove", str(int(x) + 264), str(int(y) + 110))
         self.xdotool("click", "1")
         self.assertTrue(wait_for(lambda: dialog not in self.x.children()), "dialog stayed")
-        self.hold("z")  # the game has the keyboard again
         self.wait_title(game)
+        self.press("z")  # the game has the keyboard again: its sample sees the press
+        self.wait_event("play 0")
         self.game.send_signal(signal.SIGTERM)
         self.assertEqual(self.wait_exit(), 0)
         self.assertEqual(self.save_bytes(), bytes(40))

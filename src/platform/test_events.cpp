@@ -1,0 +1,80 @@
+// The test event channel: what the last reported frame showed, compared with the game's
+// state after the next one; each difference becomes a line such as "key 5a down",
+// "title 3", "play 0" or "results 122".
+#include "platform/test_events.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/game_state.h"
+
+namespace {
+
+std::FILE* channel = nullptr;
+
+// The state as the last report left it.
+struct Reported {
+  int32_t keys[KEY_CODES];  // the key sample's down flags
+  int32_t screenPhase;      // -1 before the first frame
+  int32_t resultsCounter;   // as in GameState
+  int32_t titleSelection;   // as in GameState
+};
+Reported reported = {{}, -1, 0, 0};
+
+void ReportKeys() {
+  for (int32_t k = 0; k < KEY_CODES; ++k) {
+    if (PreviousKeys[k] == reported.keys[k]) continue;
+    reported.keys[k] = PreviousKeys[k];
+    TestEvent("key %02x %s", static_cast<unsigned>(k), PreviousKeys[k] ? "down" : "up");
+  }
+}
+
+void ReportScreens() {
+  const bool wasTitle = reported.screenPhase == 0;
+  const bool wasPlay = reported.screenPhase == 1 && reported.resultsCounter == 0;
+  if (Game.screenPhase == 0) {
+    if (!wasTitle || Game.titleSelection != reported.titleSelection)
+      TestEvent("title %d", Game.titleSelection);
+  } else if (Game.resultsCounter == 0) {
+    if (!wasPlay) TestEvent("play %d", Game.mode);
+  } else if (Game.resultsCounter > 0 && Game.resultsCounter != reported.resultsCounter) {
+    TestEvent("results %d", Game.resultsCounter);
+  }
+  reported.screenPhase = Game.screenPhase;
+  reported.resultsCounter = Game.resultsCounter;
+  reported.titleSelection = Game.titleSelection;
+}
+
+}  // namespace
+
+void TestEventsStartup() {
+  const char* path = std::getenv("TIRVAN_TEST_EVENTS");
+  if (path == nullptr || path[0] == '\0' || channel != nullptr) return;
+  channel = std::fopen(path, "ae");
+  if (channel != nullptr) std::setvbuf(channel, nullptr, _IOLBF, 0);
+}
+
+void TestEventsShutdown() {
+  if (channel != nullptr) std::fclose(channel);
+  channel = nullptr;
+}
+
+bool TestEventsOn() { return channel != nullptr; }
+
+void TestEvent(const char* format, ...) {
+  if (channel == nullptr) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(channel, format, args);
+  va_end(args);
+  std::fputc('\n', channel);
+  std::fflush(channel);
+}
+
+void ReportFrameEvents() {
+  if (channel == nullptr) return;
+  ReportKeys();
+  ReportScreens();
+}

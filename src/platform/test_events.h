@@ -1,0 +1,13 @@
+// A channel for the tests of the real window: with TIRVAN_TEST_EVENTS naming a file, the
+// game appends one line for each change a test waits on (a key the game's sample saw, a
+// screen entered, the save), so a test never has to guess from timing. Off otherwise.
+#pragma once
+
+void TestEventsStartup();   // opens the file the variable names, if it names one
+void TestEventsShutdown();
+bool TestEventsOn();        // a file is open
+// One line, "word values..." (printf-style), flushed at once; nothing when off.
+void TestEvent(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// After each presented frame: the keys the game's last sample saw change, the title entered
+// or its selection moved, a game begun, the results counter moved.
+void ReportFrameEvents();
