@@ -108,8 +108,8 @@ def check_files(c, layout, icongen=None, tiles=None):
     for size in ICON_SIZES:
         png = os.path.join(icons, "%dx%d" % (size, size), "apps", APP_ID + ".png")
         info = run(["identify", "-format", "%m %w %h", png]).stdout if os.path.isfile(png) else ""
-        c.check("the %d-pixel icon is a PNG of that size" % size, info == "PNG %d %d" % (size, size),
-                info)
+        c.check("the %d-pixel icon is a PNG of that size" % size,
+                info == "PNG %d %d" % (size, size), info)
         # Stored without compression the RGBA rows alone take 4 * size * size bytes.
         if size >= 64 and os.path.isfile(png):
             c.check("the %d-pixel icon is compressed (%d bytes)" % (size, os.path.getsize(png)),
@@ -199,7 +199,8 @@ class Run:
 
 
 def game_window(env):
-    found = run(["xdotool", "search", "--onlyvisible", "--class", "^tirvan$"], env=env).stdout.split()
+    found = run(["xdotool", "search", "--onlyvisible", "--class", "^tirvan$"],
+                env=env).stdout.split()
     return found[0] if found else None
 
 
@@ -249,7 +250,8 @@ def check_play(c, layout, tmp):
                 info = run(["xwininfo", "-id", window], env=game.env).stdout
                 size = [line.split()[-1] for line in info.splitlines()
                         if line.strip().startswith(("Width:", "Height:"))]
-                c.check("the client area is 360x480 (got %s)" % "x".join(size), size == ["360", "480"])
+                c.check("the client area is 360x480 (got %s)" % "x".join(size),
+                        size == ["360", "480"])
                 icon = run(["xprop", "-id", window, "_NET_WM_ICON"], env=game.env).stdout
                 c.check("the window carries its own 64-pixel icon", "Icon (64 x 64)" in icon,
                         icon[:200])
@@ -321,7 +323,8 @@ def check_play(c, layout, tmp):
         for option, text in [("--help", "Usage: tirvan"), ("--version", "tirvan 1.0")]:
             done = run([L.command, option], env=dict(base, HOME=fresh), timeout=60)
             c.check("%s %s prints and exits 0" % (os.path.basename(L.command), option),
-                    done.returncode == 0 and done.stdout.startswith(text), done.stdout + done.stderr)
+                    done.returncode == 0 and done.stdout.startswith(text),
+                    done.stdout + done.stderr)
         c.check("help and version make no game directory", os.listdir(fresh) == [])
     finally:
         x.stop()
