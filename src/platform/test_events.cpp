@@ -1,6 +1,6 @@
 // The test event channel: what the last reported frame showed, compared with the game's
 // state after the next one; each difference becomes a line such as "key 5a down",
-// "title 3", "play 0" or "results 122".
+// "title 3", "play 0" or "results 122", and every frame ends with "frame N".
 #include "platform/test_events.h"
 
 #include <cstdarg>
@@ -22,6 +22,7 @@ struct Reported {
   int32_t titleSelection;   // as in GameState
 };
 Reported reported = {{}, -1, 0, 0};
+int64_t framesPresented = 0;  // frames reported since start-up
 
 void ReportKeys() {
   for (int32_t k = 0; k < KEY_CODES; ++k) {
@@ -77,4 +78,5 @@ void ReportFrameEvents() {
   if (channel == nullptr) return;
   ReportKeys();
   ReportScreens();
+  TestEvent("frame %lld", static_cast<long long>(++framesPresented));  // the frame's last line
 }

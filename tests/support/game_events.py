@@ -1,6 +1,6 @@
 """The test side of the game's event channel: TIRVAN_TEST_EVENTS names a file the game
 appends a line to for each change a test waits on ("ready", "key 5a down", "title 3",
-"play 0", "results 122", "closing", "saved 1"). A test waits for the line it needs instead
+"play 0", "results 122", "frame 812", "closing", "saved 1"). A test waits for the line it needs instead
 of guessing from time, and presses a key exactly once: down until the game's key sample
 has seen it, up until it has seen that too, so a busy machine only makes the test slower.
 """
@@ -44,10 +44,11 @@ class GameEvents:
         self._partial = parts.pop()
         self.lines.extend(parts)
 
-    def wait(self, pattern, timeout=WAIT_S, alive=None, keep_place=False):
+    def wait(self, pattern, timeout=WAIT_S, alive=None, keep_place=False, accept=None):
         """The next line that starts with pattern (a string) or matches it (a compiled
-        regex). alive, if given, is a process: its exit ends the wait at once. With
-        keep_place the lines after the last one taken stay there for later waits."""
+        regex; accept(match), if given, must also hold). alive, if given, is a process: its
+        exit ends the wait at once. With keep_place the lines after the last one taken stay
+        there for later waits."""
         deadline = time.monotonic() + timeout
         while True:
             self._read()
@@ -55,6 +56,8 @@ class GameEvents:
                 line = self.lines[i]
                 hit = (pattern.search(line) if isinstance(pattern, re.Pattern)
                        else line.startswith(pattern))
+                if hit and accept is not None:
+                    hit = accept(hit)
                 if hit:
                     if not keep_place:
                         self.taken = i + 1
@@ -76,6 +79,20 @@ class GameEvents:
                     else line.startswith(pattern)):
                 return True
         return False
+
+    def frame(self):
+        """The number of the last frame whose lines were taken (0 before the first)."""
+        for line in reversed(self.lines[:self.taken]):
+            if line.startswith("frame "):
+                return int(line.split()[1])
+        return 0
+
+    def wait_frames(self, count, alive=None):
+        """Waits until count more frames have been presented after the place reached;
+        keeps that place, so what those frames report can still be waited for."""
+        target = self.frame() + count
+        return self.wait(re.compile(r"^frame (\d+)$"), alive=alive, keep_place=True,
+                         accept=lambda m: int(m.group(1)) >= target)
 
     def skip(self):
         """Takes every line read so far: later waits see only what happens from now on."""
