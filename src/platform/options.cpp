@@ -84,8 +84,13 @@ void PrintUsage(std::FILE* out) {
                   row.valueName ? row.valueName : "");
     std::fprintf(out, "  %-22s %s\n", left, row.description);
   }
-  std::fprintf(out, "\nRecords are kept in save.dat and sounds read from data/, both in the\n"
-                    "current folder.\n");
+  std::fprintf(out,
+               "\nThe game keeps its records in save.dat and reads its sounds from data/, both\n"
+               "in the folder it runs in; started from the menu or as the installed command,\n"
+               "that folder is ~/.local/share/tirvan. See tirvan(6).\n");
 }
 
-void PrintVersion(std::FILE* out) { std::fprintf(out, "tirvan %s\n", TIRVAN_VERSION); }
+void PrintVersion(std::FILE* out) {
+  std::fprintf(out, "tirvan %s\n", TIRVAN_VERSION);
+  std::fprintf(out, "Copyright (c) 2026 The TIRVAN developers, under the MIT licence.\n");
+}

@@ -8,6 +8,7 @@
 
 #include "platform/gamepad.h"
 #include "platform/keyboard.h"
+#include "platform/window_icon.h"
 #include "ports/surface.h"
 
 namespace {
@@ -35,7 +36,6 @@ bool WindowStartup() {
   SDL_SetHint(SDL_HINT_APP_NAME, "tirvan");
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", "tirvan", 1);
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     SDL_Log("tirvan: no display: %s", SDL_GetError());
@@ -63,6 +63,7 @@ bool WindowStartup() {
   if (renderer)
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                 SCREEN_WIDTH, SCREEN_HEIGHT);
+  SetWindowIconPicture(window);
   SDL_ShowWindow(window);  // after the renderer, which may remake the window
   FillRect(BackBuffer, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, Colour{0, 0, 0});
   PresentBackBuffer();
