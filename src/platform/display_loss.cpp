@@ -14,8 +14,8 @@ using IoErrorHandler = int (*)(void* display);
 using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler handler);
 
 ClosingStep closingStep = nullptr;
-bool closingRan = false;   // an error inside the closing step must not start it again
-void* x11 = nullptr;       // our own reference, so the handler's library stays loaded
+bool closingRan = false;  // an error inside the closing step must not start it again
+void* x11 = nullptr;      // our own reference, so the handler's library stays loaded
 
 // Runs on the thread whose X call found the connection gone, with nothing else of ours
 // holding a lock; the closing step makes no X call.

@@ -13,12 +13,14 @@
 #include "platform/sound/sound_decode.h"
 
 namespace {
-constexpr int64_t CUT_SECONDS = 2;  // the effect cut here: short, so each input runs fast
+constexpr int64_t CUT_SECONDS = 2;     // the effect cut here: short, so each input runs fast
 constexpr int32_t READ_FRAMES = 1024;  // one device buffer, as the music hook reads
-constexpr int32_t READS = 24;       // device buffers of music per input
+constexpr int32_t READS = 24;          // device buffers of music per input
 
-const PcmFormat DEVICES[4] = {
-    {44100, 2, PcmKind::S16}, {48000, 1, PcmKind::F32}, {22050, 6, PcmKind::S32}, {8000, 2, PcmKind::U8}};
+const PcmFormat DEVICES[4] = {{44100, 2, PcmKind::S16},
+                              {48000, 1, PcmKind::F32},
+                              {22050, 6, PcmKind::S32},
+                              {8000, 2, PcmKind::U8}};
 
 // The bytes as a file the decoder opens by name, like any file of data/.
 const char* AsFile(const uint8_t* data, size_t size) {

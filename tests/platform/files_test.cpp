@@ -220,7 +220,7 @@ bool NoteTemporary(const char* tempPath) {
 
 TEST_F(PosixFiles, AFifoOrOtherNonRegularFileReadsAsNoFileWithoutBlocking) {
   ASSERT_EQ(0, mkfifo(path.c_str(), 0644));  // nobody writes to it: a blocking open never returns
-  alarm(20);                                  // a hang ends the test run instead of stalling it
+  alarm(20);                                 // a hang ends the test run instead of stalling it
   int32_t count = 0;
   DoorRead(40, count);
   EXPECT_EQ(-1, count);
@@ -347,9 +347,8 @@ TEST_F(PosixFiles, InAFolderThatTakesNoNewFilesAWritableFileIsWrittenInPlace) {
   const ino_t inode = StatOf(path).st_ino;
   const Bytes fresh = Sequence(40, 5);
   const std::string where = path;
-  const bool saved = AsPlainUser([&where, &fresh] {
-    return PosixReplaceFile(where.c_str(), fresh.data(), 40);
-  });
+  const bool saved =
+      AsPlainUser([&where, &fresh] { return PosixReplaceFile(where.c_str(), fresh.data(), 40); });
   ASSERT_EQ(0, chmod(dir.c_str(), 0755));
   EXPECT_TRUE(saved);
   EXPECT_EQ(fresh, Read());
@@ -360,9 +359,8 @@ TEST_F(PosixFiles, InAFolderThatTakesNoNewFilesAWritableFileIsWrittenInPlace) {
   ASSERT_EQ(0, chmod(path.c_str(), 0444));
   ASSERT_EQ(0, chmod(dir.c_str(), 0555));
   const Bytes later = Sequence(40, 50);
-  const bool refused = AsPlainUser([&where, &later] {
-    return !PosixReplaceFile(where.c_str(), later.data(), 40);
-  });
+  const bool refused =
+      AsPlainUser([&where, &later] { return !PosixReplaceFile(where.c_str(), later.data(), 40); });
   ASSERT_EQ(0, chmod(dir.c_str(), 0755));
   EXPECT_TRUE(refused);
   EXPECT_EQ(fresh, Read());

@@ -4,6 +4,7 @@
 // copy of the field with the rules' own functions; some games are handed a state near their
 // mode's goal. At the end the records are saved, reloaded and compared, and how often each
 // path of the game was reached is printed ("reach NAME COUNT"). Meant for ASan and UBSan.
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +12,6 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <utility>
 
 #include "draw/paint.h"
@@ -32,11 +32,22 @@
 namespace {
 
 // Every command the game sends, counted as it is sent.
-const char* const COMMANDS[] = {
-    "play cm from 0",    "play pm from 0",     "play ups from 0",   "play bmb1 from 0",
-    "play bmb2 from 0",  "play bmb3 from 0",   "play chainbmb from 0", "play vanish from 0",
-    "play wrn from 0",   "play gov from 0",    "play ppp from 0",   "play clear from 0",
-    "play bgm1 from 0 repeat", "play bgm2 from 0 repeat", "stop bgm1", "stop bgm2"};
+const char* const COMMANDS[] = {"play cm from 0",
+                                "play pm from 0",
+                                "play ups from 0",
+                                "play bmb1 from 0",
+                                "play bmb2 from 0",
+                                "play bmb3 from 0",
+                                "play chainbmb from 0",
+                                "play vanish from 0",
+                                "play wrn from 0",
+                                "play gov from 0",
+                                "play ppp from 0",
+                                "play clear from 0",
+                                "play bgm1 from 0 repeat",
+                                "play bgm2 from 0 repeat",
+                                "stop bgm1",
+                                "stop bgm2"};
 constexpr int32_t COMMAND_COUNT = sizeof COMMANDS / sizeof COMMANDS[0];
 
 // How often each path was reached.
@@ -176,16 +187,35 @@ void LoadBigOpenRing() {
 // A state a few steps short of the mode's goal, as the game would have reached it.
 void NearGoal() {
   switch (Game.mode) {
-    case MODE_ENDLESS: Game.score = 9900; break;
-    case MODE_3MIN: Game.score = 4900; break;
-    case MODE_100LINE: Game.upline = lastProgressRise = 97; break;
-    case MODE_PANEL_ATTACK: Game.panel = 99; break;
-    case MODE_SPEED_ATTACK: Game.speed = 79; break;
-    case MODE_BRAIN: Game.panel = 99; break;
-    case MODE_BIGRING: Game.score = 29000; break;
-    case MODE_FULL: Game.score = 98000; break;
-    case MODE_ULTIMATE: Game.upline = lastProgressRise = 147; break;
-    default: break;
+    case MODE_ENDLESS:
+      Game.score = 9900;
+      break;
+    case MODE_3MIN:
+      Game.score = 4900;
+      break;
+    case MODE_100LINE:
+      Game.upline = lastProgressRise = 97;
+      break;
+    case MODE_PANEL_ATTACK:
+      Game.panel = 99;
+      break;
+    case MODE_SPEED_ATTACK:
+      Game.speed = 79;
+      break;
+    case MODE_BRAIN:
+      Game.panel = 99;
+      break;
+    case MODE_BIGRING:
+      Game.score = 29000;
+      break;
+    case MODE_FULL:
+      Game.score = 98000;
+      break;
+    case MODE_ULTIMATE:
+      Game.upline = lastProgressRise = 147;
+      break;
+    default:
+      break;
   }
 }
 
@@ -204,10 +234,11 @@ void PrintReach() {
   for (int32_t m = 0; m < MODE_COUNT; ++m)
     std::printf("reach games_mode_%d %ld\nreach clears_mode_%d %ld\n", m, reach.games[m], m,
                 reach.clears[m]);
-  std::printf("reach near_goal_starts %ld\nreach big_ring_starts %ld\nreach closer_games %ld\n"
-              "reach rings_closed_on_purpose %ld\nreach unlocks %ld\nreach record_changes %ld\n",
-              reach.nearGoal, reach.bigRings, reach.closerGames, reach.closedOnPurpose,
-              reach.unlocks, reach.records);
+  std::printf(
+      "reach near_goal_starts %ld\nreach big_ring_starts %ld\nreach closer_games %ld\n"
+      "reach rings_closed_on_purpose %ld\nreach unlocks %ld\nreach record_changes %ld\n",
+      reach.nearGoal, reach.bigRings, reach.closerGames, reach.closedOnPurpose, reach.unlocks,
+      reach.records);
 }
 
 }  // namespace
@@ -230,8 +261,8 @@ int main(int argc, char** argv) {
   long games = 0;
   int32_t lastPhase = 0;
   int32_t lastStage = 0;
-  bool closing = false;  // this game's player closes rings on purpose
-  int32_t headStart = 0; // due in this game: 1 near the goal, 2 that and the big open ring
+  bool closing = false;   // this game's player closes rings on purpose
+  int32_t headStart = 0;  // due in this game: 1 near the goal, 2 that and the big open ring
   Target target;
   int32_t records[MODE_COUNT];
   for (int32_t m = 0; m < MODE_COUNT; ++m) records[m] = RecordTable[m];
@@ -266,7 +297,8 @@ int main(int argc, char** argv) {
         }
         headStart = 0;
       }
-      if (Game.screenPhase == 1 && clearBefore == 0 && Game.clearCounter != 0) ++reach.clears[Game.mode];
+      if (Game.screenPhase == 1 && clearBefore == 0 && Game.clearCounter != 0)
+        ++reach.clears[Game.mode];
       if (Game.screenPhase == 0 && lastPhase == 1) {  // a title entry: records and unlocking
         reach.unlocks += unlockStage > lastStage ? 1 : 0;
         for (int32_t m = 0; m < MODE_COUNT; ++m) {

@@ -155,8 +155,8 @@ TEST_F(DecodeTest, AFileIsDecodedByItsContentNotItsName) {
 }
 
 TEST_F(DecodeTest, EmptyBrokenMissingAndFolderFilesAreSilent) {
-  const char* silent[] = {"empty.wav",  "noise.wav",  "header.wav",
-                          "folder.wav", "fifo.wav",   "missing.wav"};
+  const char* silent[] = {"empty.wav",  "noise.wav", "header.wav",
+                          "folder.wav", "fifo.wav",  "missing.wav"};
   for (const char* name : silent) {
     std::string path = PathOf(name);
     std::vector<uint8_t> bytes;
@@ -177,24 +177,30 @@ TEST_F(DecodeTest, EmptyBrokenMissingAndFolderFilesAreSilent) {
 // --- files from elsewhere, made by ffmpeg for this run -------------------------------
 
 // Decoded frames as 16-bit samples, channels per frame.
-std::vector<int16_t> DecodeS16(const std::string& path, int32_t rate, int32_t channels, int64_t maxFrames = 1 << 30) {
+std::vector<int16_t> DecodeS16(const std::string& path, int32_t rate, int32_t channels,
+                               int64_t maxFrames = 1 << 30) {
   std::vector<uint8_t> bytes;
-  if (!DecodeWholeFile(path.c_str(), PcmFormat{rate, channels, PcmKind::S16}, maxFrames, bytes)) return {};
+  if (!DecodeWholeFile(path.c_str(), PcmFormat{rate, channels, PcmKind::S16}, maxFrames, bytes))
+    return {};
   return AsSamples(bytes);
 }
 
 // The pitch of the first channel over [from, to) seconds, from its zero crossings.
-double PitchHz(const std::vector<int16_t>& s, int32_t rate, int32_t channels, double from, double to) {
+double PitchHz(const std::vector<int16_t>& s, int32_t rate, int32_t channels, double from,
+               double to) {
   int64_t first = static_cast<int64_t>(from * rate), last = static_cast<int64_t>(to * rate);
   int32_t crossings = 0;
   for (int64_t f = first + 1; f < last && f * channels < static_cast<int64_t>(s.size()); ++f)
-    if ((s[static_cast<size_t>((f - 1) * channels)] < 0) != (s[static_cast<size_t>(f * channels)] < 0)) ++crossings;
+    if ((s[static_cast<size_t>((f - 1) * channels)] < 0) !=
+        (s[static_cast<size_t>(f * channels)] < 0))
+      ++crossings;
   return crossings / (2.0 * (to - from));
 }
 
 int64_t LoudFrames(const std::vector<int16_t>& s, int32_t channels, int64_t from, int64_t to) {
   int64_t count = 0;
-  for (int64_t f = std::max<int64_t>(from, 0); f < to && f * channels < static_cast<int64_t>(s.size()); ++f)
+  for (int64_t f = std::max<int64_t>(from, 0);
+       f < to && f * channels < static_cast<int64_t>(s.size()); ++f)
     if (std::abs(s[static_cast<size_t>(f * channels)]) > 1000) ++count;
   return count;
 }
@@ -241,7 +247,8 @@ TEST_F(OutsideFilesTest, AFileThatChangesShapeMidStreamPlaysBothHalvesAtTheirOwn
   const PcmFormat devices[] = {{44100, 2, PcmKind::S16}, {48000, 1, PcmKind::S16}};
   for (const ChainedCase& c : CHAINED) {
     std::string path;
-    ASSERT_TRUE(MakeChained(dir.string(), c, path)) << c.name << ": ffmpeg (tools/deps-test.txt) made nothing";
+    ASSERT_TRUE(MakeChained(dir.string(), c, path))
+        << c.name << ": ffmpeg (tools/deps-test.txt) made nothing";
     for (const PcmFormat& device : devices) {
       SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(device.rate) + " Hz");
       std::vector<int16_t> out = DecodeS16(path, device.rate, device.channels);
@@ -261,14 +268,19 @@ TEST_F(OutsideFilesTest, AFileThatChangesShapeMidStreamPlaysBothHalvesAtTheirOwn
     std::vector<int16_t> looped(static_cast<size_t>(3 * pass) * 2);
     for (int64_t got = 0; got < 3 * pass;) {
       int32_t piece = static_cast<int32_t>(std::min<int64_t>(1024, 3 * pass - got));
-      ASSERT_EQ(ReadAudioStream(stream, reinterpret_cast<uint8_t*>(looped.data() + 2 * got), piece, true), piece)
+      ASSERT_EQ(
+          ReadAudioStream(stream, reinterpret_cast<uint8_t*>(looped.data() + 2 * got), piece, true),
+          piece)
           << c.name << " ran dry at frame " << got;
       got += piece;
     }
     CloseAudioStream(stream);
     double passSeconds = static_cast<double>(pass) / 44100;
-    EXPECT_NEAR(PitchHz(looped, 44100, 2, passSeconds + 0.2, passSeconds + 0.8), 440.0, 8.0) << c.name;
-    EXPECT_NEAR(PitchHz(looped, 44100, 2, 2 * passSeconds + 1.35, 2 * passSeconds + 1.85), 660.0, 8.0) << c.name;
+    EXPECT_NEAR(PitchHz(looped, 44100, 2, passSeconds + 0.2, passSeconds + 0.8), 440.0, 8.0)
+        << c.name;
+    EXPECT_NEAR(PitchHz(looped, 44100, 2, 2 * passSeconds + 1.35, 2 * passSeconds + 1.85), 660.0,
+                8.0)
+        << c.name;
   }
 }
 
@@ -276,21 +288,17 @@ TEST_F(OutsideFilesTest, AFileThatChangesShapeMidStreamPlaysBothHalvesAtTheirOwn
 // the file is silent, inside it plays for as long as its frames last.
 struct ShapeCase {
   const char* name;
-  uint32_t rate;        // frames per second the header claims
-  uint16_t channels;    // channels the header claims
-  uint16_t bits;        // bits per sample
-  uint32_t frames;      // frames actually in the file
-  double seconds;       // what it plays for; 0: silent
+  uint32_t rate;      // frames per second the header claims
+  uint16_t channels;  // channels the header claims
+  uint16_t bits;      // bits per sample
+  uint32_t frames;    // frames actually in the file
+  double seconds;     // what it plays for; 0: silent
 };
 const ShapeCase SHAPES[] = {
-    {"1 Hz", 1, 1, 16, 16000, 0.0},
-    {"999 Hz", 999, 1, 8, 2000, 0.0},
-    {"1000 Hz", 1000, 1, 8, 500, 0.5},
-    {"384 kHz", 384000, 2, 16, 38400, 0.1},
-    {"384001 Hz", 384001, 2, 16, 38400, 0.0},
-    {"8 channels", 8000, 8, 16, 800, 0.1},
-    {"9 channels", 8000, 9, 16, 800, 0.0},
-    {"no channels", 8000, 0, 16, 800, 0.0},
+    {"1 Hz", 1, 1, 16, 16000, 0.0},           {"999 Hz", 999, 1, 8, 2000, 0.0},
+    {"1000 Hz", 1000, 1, 8, 500, 0.5},        {"384 kHz", 384000, 2, 16, 38400, 0.1},
+    {"384001 Hz", 384001, 2, 16, 38400, 0.0}, {"8 channels", 8000, 8, 16, 800, 0.1},
+    {"9 channels", 8000, 9, 16, 800, 0.0},    {"no channels", 8000, 0, 16, 800, 0.0},
     {"32-bit", 44100, 1, 32, 4410, 0.1},
 };
 
@@ -305,7 +313,8 @@ TEST_F(OutsideFilesTest, AbsurdRatesAndChannelCountsAreSilentAndSaneOnesPlayThei
     }
     AudioStream* stream = OpenAudioStream(path.c_str(), DEVICE);
     std::vector<int16_t> looped(2048 * 2);
-    int32_t got = stream ? ReadAudioStream(stream, reinterpret_cast<uint8_t*>(looped.data()), 2048, true) : 0;
+    int32_t got =
+        stream ? ReadAudioStream(stream, reinterpret_cast<uint8_t*>(looped.data()), 2048, true) : 0;
     EXPECT_EQ(got, c.seconds > 0 ? 2048 : 0) << c.name << " as music";
     CloseAudioStream(stream);
   }
@@ -350,10 +359,12 @@ TEST_F(OutsideFilesTest, ALoopLengthTagEndsEachPassThere) {
     ASSERT_NE(stream, nullptr) << c.name;
     std::vector<int16_t> looped(static_cast<size_t>(c.frames + 4096) * 2);
     ASSERT_EQ(ReadAudioStream(stream, reinterpret_cast<uint8_t*>(looped.data()),
-                              static_cast<int32_t>(c.frames + 4096), true), c.frames + 4096);
+                              static_cast<int32_t>(c.frames + 4096), true),
+              c.frames + 4096);
     CloseAudioStream(stream);
     for (int64_t i = 0; i < 2 * 4096; ++i)
-      ASSERT_EQ(looped[static_cast<size_t>(2 * c.frames + i)], looped[static_cast<size_t>(i)]) << c.name << " sample " << i;
+      ASSERT_EQ(looped[static_cast<size_t>(2 * c.frames + i)], looped[static_cast<size_t>(i)])
+          << c.name << " sample " << i;
   }
 }
 
@@ -361,19 +372,21 @@ TEST_F(OutsideFilesTest, ALoopLengthTagEndsEachPassThere) {
 // a tone in the file's last 40 ms must come out, once played whole and at every seam.
 TEST_F(OutsideFilesTest, TheLastFramesOfATrackFromElsewhereArePlayedAtEveryPass) {
   std::string path = PathOf("tail.wma");
-  ASSERT_TRUE(soundfiles::Ffmpeg({"-f", "lavfi", "-i",
-                                  "aevalsrc=if(gte(n\\,42336)\\,0.5*sin(2*PI*440*t)\\,0):s=44100:d=1",
-                                  "-ac", "2", "-c:a", "wmav2", "-b:a", "128k", path}));
+  ASSERT_TRUE(soundfiles::Ffmpeg(
+      {"-f", "lavfi", "-i", "aevalsrc=if(gte(n\\,42336)\\,0.5*sin(2*PI*440*t)\\,0):s=44100:d=1",
+       "-ac", "2", "-c:a", "wmav2", "-b:a", "128k", path}));
   std::vector<int16_t> out = DecodeS16(path, 44100, 2);
   int64_t frames = static_cast<int64_t>(out.size() / 2);
   EXPECT_GE(LoudFrames(out, 2, frames - 4096, frames), 1700) << "the tone at the end is cut short";
   AudioStream* stream = OpenAudioStream(path.c_str(), DEVICE);
   ASSERT_NE(stream, nullptr);
   std::vector<int16_t> looped(static_cast<size_t>(2 * frames) * 2);
-  ASSERT_EQ(ReadAudioStream(stream, reinterpret_cast<uint8_t*>(looped.data()), static_cast<int32_t>(2 * frames), true),
+  ASSERT_EQ(ReadAudioStream(stream, reinterpret_cast<uint8_t*>(looped.data()),
+                            static_cast<int32_t>(2 * frames), true),
             2 * frames);
   CloseAudioStream(stream);
-  EXPECT_GE(LoudFrames(looped, 2, frames - 4096, frames + 64), 1700) << "the tone before the seam is cut short";
+  EXPECT_GE(LoudFrames(looped, 2, frames - 4096, frames + 64), 1700)
+      << "the tone before the seam is cut short";
 }
 
 // A track of ten frames would have every read open it again a hundred times: a read takes

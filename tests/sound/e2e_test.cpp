@@ -197,10 +197,12 @@ TEST_F(DiskAudioTest, EveryPlayOfTheMusicStartsItFromTheBeginning) {
 
 // Where opening (the first frames of a sound, alone) comes out in out, searched from a
 // buffer before frame at to three after it; -1 when it does not.
-int64_t FindOpening(const std::vector<int16_t>& out, const std::vector<int16_t>& opening, int64_t at) {
+int64_t FindOpening(const std::vector<int16_t>& out, const std::vector<int16_t>& opening,
+                    int64_t at) {
   for (int64_t f = std::max<int64_t>(0, at - DEVICE_BUFFER); f <= at + 3 * DEVICE_BUFFER; ++f) {
     size_t from = static_cast<size_t>(2 * f);
-    if (from + opening.size() <= out.size() && std::equal(opening.begin(), opening.end(), out.begin() + from))
+    if (from + opening.size() <= out.size() &&
+        std::equal(opening.begin(), opening.end(), out.begin() + from))
       return f;
   }
   return -1;
@@ -298,7 +300,8 @@ TEST_F(DiskAudioTest, FilesThatChangeShapeMidStreamPlayAsEffectAndAsMusic) {
   ASSERT_TRUE(soundfiles::Join(half + "1.ogg", half + "2.ogg", (dir / "data" / "00.wav").string()));
   ASSERT_TRUE(soundfiles::Tone(half + "1.mp3", 440, 44100, 2, 1.0, {"-c:a", "libmp3lame"}));
   ASSERT_TRUE(soundfiles::Tone(half + "2.mp3", 660, 22050, 1, 1.0, {"-c:a", "libmp3lame"}));
-  ASSERT_TRUE(soundfiles::Join(half + "1.mp3", half + "2.mp3", (dir / "data" / "bgm1.wma").string()));
+  ASSERT_TRUE(
+      soundfiles::Join(half + "1.mp3", half + "2.mp3", (dir / "data" / "bgm1.wma").string()));
   Faster();
   ASSERT_TRUE(SoundStartup());
   Send(SOUND_OPEN_COMMANDS, SOUND_SLOTS);

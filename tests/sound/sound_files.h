@@ -36,11 +36,14 @@ inline bool Ffmpeg(const std::vector<std::string>& args) {
 // container ffmpeg picks for these arguments (for example {"-c:a", "libvorbis"}).
 inline bool Tone(const std::string& path, int32_t hz, int32_t rate, int32_t channels,
                  double seconds, const std::vector<std::string>& encode) {
-  std::vector<std::string> args = {
-      "-f", "lavfi", "-i",
-      "sine=frequency=" + std::to_string(hz) + ":sample_rate=" + std::to_string(rate) +
-          ":duration=" + std::to_string(seconds),
-      "-ac", std::to_string(channels)};
+  std::vector<std::string> args = {"-f",
+                                   "lavfi",
+                                   "-i",
+                                   "sine=frequency=" + std::to_string(hz) +
+                                       ":sample_rate=" + std::to_string(rate) +
+                                       ":duration=" + std::to_string(seconds),
+                                   "-ac",
+                                   std::to_string(channels)};
   args.insert(args.end(), encode.begin(), encode.end());
   args.push_back(path);
   return Ffmpeg(args);

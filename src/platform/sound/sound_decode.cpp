@@ -55,7 +55,7 @@ struct AudioStream {
   AVFormatContext* demuxer = nullptr;   // probed from the content
   AVCodecContext* decoder = nullptr;    // the first audio stream's decoder
   int streamIndex = -1;                 // that stream in the demuxer
-  int64_t loopLength = 0;               // frames in one pass as the file's LOOPLENGTH tag says; 0: all
+  int64_t loopLength = 0;               // frames per pass from a LOOPLENGTH tag; 0: all
   int64_t passFrames = 0;               // decoded frames of this pass so far
   AVPacket* packet = nullptr;           // reused for every packet
   AVFrame* frame = nullptr;             // the decoded frame being converted
@@ -402,9 +402,8 @@ int32_t PcmFrameBytes(const PcmFormat& format) {
 }
 
 AudioStream* OpenAudioStream(const char* path, const PcmFormat& format) {
-  if (path == nullptr || format.channels <= 0 || format.channels > MAX_CHANNELS ||
-      format.rate <= 0)
-    return nullptr;
+  if (path == nullptr || format.channels <= 0 || format.channels > MAX_CHANNELS) return nullptr;
+  if (format.rate <= 0) return nullptr;
   static std::once_flag quiet;
   std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });  // a broken file says nothing
   AudioStream* s = new AudioStream;
