@@ -230,7 +230,6 @@ void PrintReach() {
     for (char& c : name) c = c == ' ' ? '_' : c;
     std::printf("reach %s %ld\n", name.c_str(), reach.sounds[i]);
   }
-  std::printf("reach other_command %ld\n", reach.sounds[COMMAND_COUNT]);
   for (int32_t m = 0; m < MODE_COUNT; ++m)
     std::printf("reach games_mode_%d %ld\nreach clears_mode_%d %ld\n", m, reach.games[m], m,
                 reach.clears[m]);
