@@ -6,6 +6,8 @@
 #include "ports/surface.h"
 
 void DrawGridLines(Surface& target, int32_t riseOffset, int32_t brightness);
+// The grid at rest with no line lit: it shows nothing of the field (the pause screen).
+void DrawBareGridLines(Surface& target);
 void DrawField(Surface& target, int32_t riseOffset);
 void DrawRotationFlash(Surface& target, int32_t riseOffset);
 void DrawResultsField(Surface& target, int32_t greyRows, int32_t brightness);

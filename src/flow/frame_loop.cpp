@@ -1,5 +1,5 @@
-// The frame loop: title entry, title frames, game start, play and results frames and
-// the game end, run one paced frame at a time; the title and results steps; the frame
+// The frame loop: title entry, title frames, game start, play, pause and results frames
+// and the game end, run one paced frame at a time; the title and results steps; the frame
 // pacing on the wrapping millisecond clock; and the values the painter derives.
 #include "flow/frame_loop.h"
 
@@ -12,8 +12,9 @@
 #include "ports/ports.h"
 
 namespace {
-enum class LoopState { TitleEntry, Title, GameStart, Playing, Results, GameEnd };
+enum class LoopState { TitleEntry, Title, GameStart, Playing, Paused, Results, GameEnd };
 LoopState loopState = LoopState::TitleEntry;
+bool pauseAsked = false;  // the window went away while a game was in play
 
 constexpr int32_t RESULTS_COUNTED = 122;  // the results count up by themselves to here
 constexpr int32_t RESULTS_LAST = 124;     // the last of the three stops
@@ -32,10 +33,45 @@ bool TitleFrame() {
   return TitleKeys.pressed[VK_Z_CODE] == 1 && ModeUnlocked(Game.titleSelection) != 0;
 }
 
-// One game frame; the frame that ends the game already runs the first results step.
-void GameFrame() {
-  if (Game.resultsCounter == 0) Game.resultsCounter = PlayStep();
+bool PausePressed(const KeyState& keys) {
+  return keys.pressed[VK_P_CODE] == 1 || keys.pressed[VK_PAUSE_CODE] == 1;
+}
+
+// The track keeps its place while the game stands still.
+void EnterPause() {
+  SendSound(PlaysFirstTrack(Game.mode) ? "pause bgm1" : "pause bgm2");
+  loopState = LoopState::Paused;
+}
+
+void LeavePause() {
+  SendSound(PlaysFirstTrack(Game.mode) ? "resume bgm1" : "resume bgm2");
+  loopState = LoopState::Playing;
+}
+
+// One play frame. The frame that ends the game already runs the first results step; a
+// pause key seen by its sample stops the game after this frame, which runs whole.
+void PlayFrame() {
+  Game.resultsCounter = PlayStep();
   if (Game.resultsCounter > 0) ResultsStep();
+  if (Game.resultsCounter < 0) {
+    loopState = LoopState::GameEnd;
+  } else if (Game.resultsCounter > 0) {
+    loopState = LoopState::Results;
+  } else if (PausePressed(PlayKeys)) {
+    EnterPause();
+  }
+}
+
+// One frame of a paused game: no play logic runs, so every counter and timer of the game
+// stands still. Its own key pair leaves the play pair's rise and skip requests alone.
+void PausedFrame() {
+  SampleKeys(PauseKeys);
+  if (PauseKeys.pressed[VK_ESCAPE_CODE] == 1) {
+    Game.resultsCounter = -1;  // abandoned, as from play; the title entry stops the track
+    loopState = LoopState::GameEnd;
+  } else if (PausePressed(PauseKeys)) {
+    LeavePause();  // the next frame plays
+  }
 }
 }  // namespace
 
@@ -89,13 +125,24 @@ void RunToPacePoint() {
         loopState = LoopState::Playing;
         break;
       case LoopState::Playing:
+        if (pauseAsked) {  // this frame is already a paused one
+          pauseAsked = false;
+          EnterPause();
+          break;
+        }
+        PlayFrame();
+        if (loopState == LoopState::GameEnd) break;
+        return;  // paced
+      case LoopState::Paused:
+        PausedFrame();
+        if (loopState == LoopState::GameEnd) break;
+        return;  // paced
       case LoopState::Results:
-        GameFrame();
+        ResultsStep();
         if (Game.resultsCounter < 0) {
           loopState = LoopState::GameEnd;
           break;
         }
-        loopState = Game.resultsCounter == 0 ? LoopState::Playing : LoopState::Results;
         return;  // paced
       case LoopState::GameEnd:
         // Abandoned or finished, every game goes through the record once.
@@ -121,7 +168,17 @@ void PaceFrame() {
   Game.lastFrameTick = now + static_cast<uint32_t>(wait);
 }
 
-void ResetFrameLoop() { loopState = LoopState::TitleEntry; }
+void ResetFrameLoop() {
+  loopState = LoopState::TitleEntry;
+  pauseAsked = false;
+}
+
+// Taken by the next frame, and only by a game in play: the title and the results go on.
+void RequestPause() {
+  if (loopState == LoopState::Playing) pauseAsked = true;
+}
+
+bool GamePaused() { return loopState == LoopState::Paused; }
 
 int32_t RiseOffset() {
   const int32_t c = RiseState.riseCounter;

@@ -1,6 +1,6 @@
-// The frame loop's state machine (title entry, title, game start, playing, results,
-// game end), the title and results steps, the frame pacing and the values the painter
-// derives from the state.
+// The frame loop's state machine (title entry, title, game start, playing, paused,
+// results, game end), the title and results steps, the frame pacing and the values the
+// painter derives from the state.
 #pragma once
 #include <cstdint>
 
@@ -16,6 +16,11 @@ void ResultsStep();
 void RunToPacePoint();
 void PaceFrame();          // sleeps out the rest of the 20 ms frame
 void ResetFrameLoop();     // back to the program-start state of the loop (tests)
+
+// Pausing: P or the Pause key pause a game in play and resume it; a window that loses its
+// focus or is minimised asks for a pause with RequestPause (resuming still needs a key).
+void RequestPause();  // the next frame pauses, if a game is in play then
+bool GamePaused();    // a game stands still: no play frame runs, nothing of it moves
 
 int32_t RiseOffset();                      // play screen, 0..30 pixels
 int32_t ResultsGreyRows(int32_t n);        // n = resultsCounter

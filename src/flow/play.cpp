@@ -97,6 +97,8 @@ int32_t GlowLevel(int32_t pendingScore, int32_t vanishWait) {
   return ((pendingScore - q) * d * d) / (GLOW_FRAMES * GLOW_FRAMES) + q;
 }
 
+bool PlaysFirstTrack(int32_t mode) { return mode <= MODE_SPEED_ATTACK; }
+
 void StartGame() {
   // A rise request or a skip left in the play flags by the last frame of the previous
   // game would push a row at once in this game's first frame; every game starts clean.
@@ -136,8 +138,7 @@ void StartGame() {
     TheField.panels[CellIndex(c, FIELD_ROWS - 1)] = TheField.incoming[c];
   RowGenerator(Game.panel);
 
-  SendSound(Game.mode <= MODE_SPEED_ATTACK ? "play bgm1 from 0 repeat"
-                                           : "play bgm2 from 0 repeat");
+  SendSound(PlaysFirstTrack(Game.mode) ? "play bgm1 from 0 repeat" : "play bgm2 from 0 repeat");
 }
 
 int32_t PlayStep() {

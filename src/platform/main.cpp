@@ -68,10 +68,15 @@ int main(int argc, char** argv) {
 
   GamepadStartup();
   TestEvent("ready");
+  bool stillShown = false;  // a paused game's picture is on the screen; it cannot change
   while (PumpEvents()) {
     RunToPacePoint();
-    PaintScreen(BackBuffer);
-    PresentBackBuffer();
+    // A paused game presents nothing new, so a pause costs next to nothing.
+    if (!(GamePaused() && stillShown)) {
+      PaintScreen(BackBuffer);
+      PresentBackBuffer();
+    }
+    stillShown = GamePaused();
     ReportFrameEvents();
     PaceFrame();
   }

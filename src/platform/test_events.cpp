@@ -1,6 +1,6 @@
 // The test event channel: what the last reported frame showed, compared with the game's
 // state after the next one; each difference becomes a line such as "key 5a down",
-// "title 3", "play 0" or "results 122", and every frame ends with "frame N".
+// "title 3", "play 0", "pause 1" or "results 122", and every frame ends with "frame N".
 #include "platform/test_events.h"
 
 #include <cstdarg>
@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "flow/frame_loop.h"
 #include "game/game_state.h"
 
 namespace {
@@ -20,8 +21,9 @@ struct Reported {
   int32_t screenPhase;      // -1 before the first frame
   int32_t resultsCounter;   // as in GameState
   int32_t titleSelection;   // as in GameState
+  bool paused;              // a game stood still
 };
-Reported reported = {{}, -1, 0, 0};
+Reported reported = {{}, -1, 0, 0, false};
 int64_t framesPresented = 0;  // frames reported since start-up
 
 void ReportKeys() {
@@ -43,6 +45,8 @@ void ReportScreens() {
   } else if (Game.resultsCounter > 0 && Game.resultsCounter != reported.resultsCounter) {
     TestEvent("results %d", Game.resultsCounter);
   }
+  if (GamePaused() != reported.paused) TestEvent("pause %d", GamePaused() ? 1 : 0);
+  reported.paused = GamePaused();
   reported.screenPhase = Game.screenPhase;
   reported.resultsCounter = Game.resultsCounter;
   reported.titleSelection = Game.titleSelection;

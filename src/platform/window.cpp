@@ -6,6 +6,7 @@
 #include <csignal>
 #include <initializer_list>
 
+#include "flow/frame_loop.h"
 #include "platform/gamepad.h"
 #include "platform/keyboard.h"
 #include "ports/surface.h"
@@ -101,6 +102,10 @@ bool PumpEvents() {
         if (event.window.windowID == SDL_GetWindowID(window)) {
           if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeAsked = true;
           if (event.window.event == SDL_WINDOWEVENT_EXPOSED) PresentBackBuffer();
+          // A player who looks away finds the game where they left it.
+          if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+              event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            RequestPause();
         }
         break;
       case SDL_KEYDOWN:

@@ -39,6 +39,7 @@ int32_t RandomNext() {
   randomState = randomState * 214013u + 2531011u;
   return static_cast<int32_t>((randomState >> 16) & 0x7FFF);
 }
+uint32_t RandomState() { return randomState; }
 
 void SetKeySource(KeyDownSource source) { keySource = source ? source : NoKeys; }
 int32_t KeyIsDown(int32_t keyCode) {

@@ -11,8 +11,9 @@ void SetSoundSink(SoundSink sink);  // nullptr restores the silent default
 void SendSound(const char* command);
 
 // Random source of the rules: integers 0..32767, one instance, seedable.
-void RandomSeed(uint32_t seed);
+void RandomSeed(uint32_t seed);  // the seed is the state: RandomSeed(RandomState()) changes nothing
 int32_t RandomNext();
+uint32_t RandomState();
 
 // Key state: 1 while the key with this virtual-key code (0..254) is down, else 0.
 using KeyDownSource = int32_t (*)(int32_t keyCode);
@@ -42,11 +43,13 @@ void SetDamagedFileNotice(DamagedFileNotice notice);  // nullptr: nothing is sho
 void ShowDamagedFileMessage();
 
 // Virtual-key codes the game reads.
+constexpr int32_t VK_PAUSE_CODE = 0x13;  // the Pause key; a controller's Start
 constexpr int32_t VK_ESCAPE_CODE = 0x1B;
 constexpr int32_t VK_LEFT_CODE = 0x25;
 constexpr int32_t VK_UP_CODE = 0x26;
 constexpr int32_t VK_RIGHT_CODE = 0x27;
 constexpr int32_t VK_DOWN_CODE = 0x28;
 constexpr int32_t VK_C_CODE = 0x43;
+constexpr int32_t VK_P_CODE = 0x50;
 constexpr int32_t VK_X_CODE = 0x58;
 constexpr int32_t VK_Z_CODE = 0x5A;

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The real game binary under its own Xvfb: the window, keys from the title into a game
-and back, closing by the close box and by signals (each writes a 40-byte save.dat), and
-the damaged-file dialog that comes before the game. Every key press waits for the game's
+and back, pausing a game (by key and by losing the focus), closing by the close box and by
+signals (each writes a 40-byte save.dat), and the damaged-file dialog that comes before
+the game. Every key press waits for the game's
 own acknowledgement on its test event channel, so a slow machine only makes it slower.
 
 Usage: e2e_test.py PATH/TO/tirvan [TestCase.test_name ...]
@@ -19,7 +20,9 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "acceptance"))
 from game_events import GameEvents, press  # noqa: E402
+from gamewin import Shot, read_field  # noqa: E402
 
 BINARY = None
 CAPTION = "ファイル破損エラー"
@@ -315,6 +318,65 @@ class GameUnderXvfb(unittest.TestCase):
         self.press("z")
         self.wait_event("title 0")
         self.picture_where(w, lambda p: p[: 360 * 60 * 3] == title[: 360 * 60 * 3])
+        self.x.send_close(w)
+        self.assertEqual(self.wait_exit(), 0)
+
+    def test_p_pauses_a_game_and_the_paused_picture_stands_still(self):
+        self.start()
+        w = self.game_window()
+        title = self.wait_title(w)
+        self.press("z")
+        self.wait_event("play 0")
+        self.events.wait_frames(60, alive=self.game)  # the first row has risen into the field
+        play = self.picture_where(w, lambda p: p != title)
+        rows, _ = read_field(Shot(play))
+        self.assertIn("P", "".join(rows or []), "the play screen shows panels")
+        self.press("p")
+        self.wait_event("pause 1")
+        paused = self.picture_where(w, lambda p: p != play)
+        paused = self.settled_shot(w)
+        rows, offset = read_field(Shot(paused))
+        self.assertEqual(offset, 0, "the grid at rest")
+        # Rows 5 and 6 hold the "PAUSE" label; every other cell is empty.
+        self.assertEqual(set("".join(rows[:5] + rows[7:])), {"."}, "the field shows: %s" % rows)
+        self.save_png(w, "pause.png")
+        self.press("x")  # keys of the game do nothing while it is paused
+        self.events.wait_frames(50, alive=self.game)
+        self.assertEqual(self.shot(w), paused, "the paused picture changed")
+        self.press("Pause")
+        self.wait_event("pause 0")
+        self.picture_where(w, lambda p: p != paused)
+        self.press("Escape")
+        self.wait_event("title 0")
+        self.x.send_close(w)
+        self.assertEqual(self.wait_exit(), 0)
+
+    def test_losing_the_focus_pauses_a_game_and_a_key_resumes_it(self):
+        self.start()
+        w = self.game_window()
+        self.wait_title(w)
+        self.xdotool("windowfocus", "--sync", str(w))
+        self.press("z")
+        self.wait_event("play 0")
+        other = subprocess.Popen(["xev", "-geometry", "40x40+600+500", "-name", "tirvan-other"],
+                                 env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            def find_other():
+                out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "tirvan-other"],
+                                     env=self.env, capture_output=True, text=True).stdout.split()
+                return out[0] if out else None
+            elsewhere = wait_for(find_other)
+            self.assertIsNotNone(elsewhere, "no second window to focus")
+            self.xdotool("windowfocus", "--sync", elsewhere)
+            self.wait_event("pause 1")
+            self.xdotool("windowfocus", "--sync", str(w))
+            self.events.wait_frames(25, alive=self.game)
+            self.assertFalse(self.events.seen("pause 0"), "coming back resumed the game by itself")
+            self.press("p")
+            self.wait_event("pause 0")
+        finally:
+            other.kill()
+            other.wait()
         self.x.send_close(w)
         self.assertEqual(self.wait_exit(), 0)
 
