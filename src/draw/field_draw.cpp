@@ -168,6 +168,9 @@ int32_t CursorTop(int32_t o) {
 }  // namespace
 
 void ResetSpriteVariants() { variantState = VARIANT_SEED; }
+uint32_t SpriteVariantState() { return variantState; }
+// xorshift32 stays at 0 once there, so 0 never becomes the state.
+void SetSpriteVariantState(uint32_t state) { variantState = state != 0 ? state : VARIANT_SEED; }
 
 void DrawGridLines(Surface& target, int32_t riseOffset, int32_t brightness) {
   int32_t o = riseOffset, t = brightness;

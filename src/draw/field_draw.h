@@ -15,3 +15,6 @@ void DrawTitleHighlight(Surface& target);
 
 // The painter's own generator for the sprite variants back to its program-start state.
 void ResetSpriteVariants();
+// Its state, so a replay can show the sprites of the game it plays back; never 0.
+uint32_t SpriteVariantState();
+void SetSpriteVariantState(uint32_t state);  // 0 is taken as the program-start state

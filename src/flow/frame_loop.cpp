@@ -8,6 +8,7 @@
 #include "game/game_state.h"
 #include "flow/keys.h"
 #include "flow/play.h"
+#include "flow/watch.h"
 #include "modes/records.h"
 #include "ports/ports.h"
 
@@ -16,9 +17,6 @@ enum class LoopState { TitleEntry, Title, GameStart, Playing, Paused, Results, G
 LoopState loopState = LoopState::TitleEntry;
 bool pauseAsked = false;  // the window went away while a game was in play
 
-constexpr int32_t RESULTS_COUNTED = 122;  // the results count up by themselves to here
-constexpr int32_t RESULTS_LAST = 124;     // the last of the three stops
-
 void EnterTitle() {
   Game.screenPhase = 0;
   ComputeUnlockStage();  // holds until the next title entry
@@ -26,11 +24,13 @@ void EnterTitle() {
   SendSound("stop bgm2");
 }
 
-// One title frame; true when 'Z' starts the selected mode.
+// One title frame; true when 'Z' starts the selected mode, or the watcher starts a game
+// (a replay).
 bool TitleFrame() {
   SampleKeys(TitleKeys);
   TitleStep(TitleKeys.pressed);
-  return TitleKeys.pressed[VK_Z_CODE] == 1 && ModeUnlocked(Game.titleSelection) != 0;
+  if (TitleKeys.pressed[VK_Z_CODE] == 1 && ModeUnlocked(Game.titleSelection) != 0) return true;
+  return WatchTitleStarts(TitleKeys.pressed);
 }
 
 bool PausePressed(const KeyState& keys) {
@@ -52,6 +52,7 @@ void LeavePause() {
 // pause key seen by its sample stops the game after this frame, which runs whole.
 void PlayFrame() {
   Game.resultsCounter = PlayStep();
+  if (Game.resultsCounter != 0) WatchPlayEnded(Game.resultsCounter);
   if (Game.resultsCounter > 0) ResultsStep();
   if (Game.resultsCounter < 0) {
     loopState = LoopState::GameEnd;
@@ -69,6 +70,7 @@ void PausedFrame() {
   if (PauseKeys.pressed[VK_ESCAPE_CODE] == 1) {
     Game.resultsCounter = -1;  // abandoned, as from play; the title entry stops the track
     loopState = LoopState::GameEnd;
+    WatchPlayEnded(-1);
   } else if (PausePressed(PauseKeys)) {
     LeavePause();  // the next frame plays
   }
@@ -90,6 +92,7 @@ void TitleStep(const int32_t* pressed) {
 
 void ResultsStep() {
   SampleKeys(ResultsKeys);
+  WatchResultsSampled(ResultsKeys);
   const bool z = ResultsKeys.pressed[VK_Z_CODE] == 1;
   if (Game.resultsCounter == 1) SendSound("play gov from 0");
   if (Game.resultsCounter == RESULTS_LAST) {
@@ -119,6 +122,7 @@ void RunToPacePoint() {
         loopState = LoopState::GameStart;
         break;
       case LoopState::GameStart:
+        WatchGameStarting();
         StartGame();
         Game.screenPhase = 1;
         Game.resultsCounter = 0;
@@ -147,6 +151,7 @@ void RunToPacePoint() {
       case LoopState::GameEnd:
         // Abandoned or finished, every game goes through the record once.
         UpdateRecord();
+        WatchGameFinished();
         loopState = LoopState::TitleEntry;
         break;
     }

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 constexpr int32_t FRAME_MS = 20;  // one frame, 20 ms (50 per second)
+constexpr int32_t RESULTS_COUNTED = 122;  // the results count up by themselves to here
+constexpr int32_t RESULTS_LAST = 124;     // the last of the three stops that wait for 'Z'
 
 void TitleStep(const int32_t* pressed);
 void ResultsStep();

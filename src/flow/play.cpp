@@ -11,6 +11,7 @@
 #include "field/vanish.h"
 #include "game/game_state.h"
 #include "flow/keys.h"
+#include "flow/watch.h"
 #include "modes/mode_table.h"
 #include "modes/progression.h"
 #include "modes/records.h"
@@ -155,6 +156,7 @@ int32_t PlayStep() {
 
   RiseOrVanish();               // reads the requests of the previous frame's sample
   SampleKeys(PlayKeys);         // from here on the flags are this frame's
+  WatchPlaySampled(PlayKeys);   // recorded, or replaced by a replay's
   MoveAndRotate(PlayKeys.pressed);
   AgeScorePopups();
   AdvanceProgression();

@@ -4,13 +4,15 @@
 #pragma once
 #include <cstdint>
 
-// Plugs the two functions below into the core's file door.
+// Plugs the functions below into the core's file and folder doors.
 void UsePosixFiles();
 
 // Up to capacity bytes; -1 when path is missing, unreadable or not a regular file. Also
 // removes the temporaries that replaces of this file, killed before their rename, left.
 int32_t PosixReadFile(const char* path, uint8_t* bytes, int32_t capacity);
 bool PosixReplaceFile(const char* path, const uint8_t* bytes, int32_t count);
+// mkdir with mode 0755; true when path is a folder afterwards (also one made before).
+bool PosixMakeFolder(const char* path);
 
 // For tests: called once the new bytes are on disk in the temporary file and before it
 // replaces the old one; returning false makes the replace fail there, as an interruption.

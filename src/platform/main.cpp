@@ -1,6 +1,7 @@
 // The entry point: start-up in order (random seed, window, back buffer, sheets, records,
 // sounds), the frame loop on this one thread, and the closing step (sounds closed,
-// records saved, window released) however the game is asked to end.
+// records saved, window released) however the game is asked to end. With --replay FILE
+// the run plays that recorded game back instead, touches no save.dat and ends with it.
 #include <SDL.h>
 
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "platform/text_layer.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
+#include "replay/replays.h"
 
 namespace {
 constexpr const char* SAVE_FILE = "save.dat";
@@ -30,6 +32,28 @@ constexpr const char* SAVE_FILE = "save.dat";
 uint32_t SdlClock() { return SDL_GetTicks(); }
 void SdlSleep(int32_t milliseconds) {
   if (milliseconds > 0) SDL_Delay(static_cast<Uint32>(milliseconds));
+}
+
+void PrintProblem(const char* line) { std::fprintf(stderr, "tirvan: %s\n", line); }
+
+// The frames of the loop until the window closes (or a --replay run's game is over). A
+// replay played fast runs four frames of logic to a paced frame, each painted, so the
+// painter's sprites and its warning sound are those of every frame; a paused game presents
+// nothing new, so a pause costs next to nothing.
+void RunFrames() {
+  bool stillShown = false;  // a paused game's picture is on the screen; it cannot change
+  while (PumpEvents()) {
+    const int32_t frames = LogicFramesPerPace();
+    for (int32_t n = 0; n < frames; ++n) {
+      RunToPacePoint();
+      if (ReplayOver()) return;  // the last picture of the replay stays until the window goes
+      if (!(GamePaused() && stillShown)) PaintScreen(BackBuffer);
+    }
+    if (!(GamePaused() && stillShown)) PresentBackBuffer();
+    stillShown = GamePaused();
+    ReportFrameEvents();
+    PaceFrame();
+  }
 }
 }  // namespace
 
@@ -50,46 +74,42 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  const bool replayRun = options.replay != nullptr;
+  SetProblemSink(PrintProblem);
+  UsePosixFiles();
+  InstallReplays();
+  // A replay that cannot be played says why before any window opens.
+  if (replayRun && !PlayReplayFile(options.replay)) return 1;
+
   TestEventsStartup();
   RandomSeed(static_cast<uint32_t>(std::time(nullptr)));
   InstallClosingSignals();
-  if (!WindowStartup()) return 0;  // no display, no game
+  if (!WindowStartup()) return replayRun ? 1 : 0;  // no display, no game
   TextLayerStartup();
   SetTextLayer(DrawTextRun);
   SetKeySource(VirtualKeyDown);
   SetClock(SdlClock, SdlSleep);
   LoadSheets();
   SetDamagedFileNotice(ShowDamagedFileDialog);
-  UsePosixFiles();
-  LoadRecordsFile(SAVE_FILE);
+  if (!replayRun) LoadRecordsFile(SAVE_FILE);
   SoundStartup();
   SetSoundSink(SoundCommand);
   for (const char* command : SOUND_OPEN_COMMANDS) SendSound(command);
 
   GamepadStartup();
   TestEvent("ready");
-  bool stillShown = false;  // a paused game's picture is on the screen; it cannot change
-  while (PumpEvents()) {
-    RunToPacePoint();
-    // A paused game presents nothing new, so a pause costs next to nothing.
-    if (!(GamePaused() && stillShown)) {
-      PaintScreen(BackBuffer);
-      PresentBackBuffer();
-    }
-    stillShown = GamePaused();
-    ReportFrameEvents();
-    PaceFrame();
-  }
+  RunFrames();
   GamepadShutdown();
   TestEvent("closing");
 
   for (const char* command : SOUND_CLOSE_COMMANDS) SendSound(command);
   SoundShutdown();
   SetSoundSink(nullptr);
-  TestEvent("saved %d", SaveRecordsFile(SAVE_FILE) ? 1 : 0);
+  StopReplay();  // a playback under way gives back the records it borrowed first
+  TestEvent("saved %d", !replayRun && SaveRecordsFile(SAVE_FILE) ? 1 : 0);
   SetTextLayer(nullptr);
   TextLayerShutdown();
   WindowShutdown();
   TestEventsShutdown();
-  return 0;
+  return replayRun && ReplayFailed() ? 1 : 0;
 }

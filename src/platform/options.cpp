@@ -24,6 +24,11 @@ const OptionRow OPTION_ROWS[] = {
      [](Options& o, const char*) { return o.help = true; }},
     {"--version", nullptr, nullptr, "show the version and exit",
      [](Options& o, const char*) { return o.version = true; }},
+    {"--replay", nullptr, "FILE", "play a recorded game (a .tvr file) back and exit",
+     [](Options& o, const char* value) {
+       o.replay = value;
+       return value[0] != '\0';
+     }},
 };
 
 const OptionRow* FindOption(const char* word, size_t length) {
@@ -84,8 +89,8 @@ void PrintUsage(std::FILE* out) {
                   row.valueName ? row.valueName : "");
     std::fprintf(out, "  %-22s %s\n", left, row.description);
   }
-  std::fprintf(out, "\nRecords are kept in save.dat and sounds read from data/, both in the\n"
-                    "current folder.\n");
+  std::fprintf(out, "\nRecords are kept in save.dat, every game is recorded into replays/, and\n"
+                    "sounds are read from data/, all in the current folder.\n");
 }
 
 void PrintVersion(std::FILE* out) { std::fprintf(out, "tirvan %s\n", TIRVAN_VERSION); }

@@ -9,6 +9,7 @@ constexpr int32_t OPTIONS_ERROR_BYTES = 256;  // room for one line about a bad o
 struct Options {
   bool help = false;     // --help, -h: print the usage and end
   bool version = false;  // --version: print the version and end
+  const char* replay = nullptr;  // --replay FILE: play that recorded game back, then end
 };
 
 // Fills options from argv[1..argc-1]. False for an unknown option, a missing or bad value,

@@ -1,6 +1,7 @@
 // The test event channel: what the last reported frame showed, compared with the game's
 // state after the next one; each difference becomes a line such as "key 5a down",
-// "title 3", "play 0", "pause 1" or "results 122", and every frame ends with "frame N".
+// "title 3", "replay 1", "play 0", "pause 1" or "results 122", and every frame ends with
+// "frame N".
 #include "platform/test_events.h"
 
 #include <cstdarg>
@@ -10,6 +11,7 @@
 
 #include "flow/frame_loop.h"
 #include "game/game_state.h"
+#include "replay/replays.h"
 
 namespace {
 
@@ -22,8 +24,9 @@ struct Reported {
   int32_t resultsCounter;   // as in GameState
   int32_t titleSelection;   // as in GameState
   bool paused;              // a game stood still
+  bool replay;              // a replay was playing
 };
-Reported reported = {{}, -1, 0, 0, false};
+Reported reported = {{}, -1, 0, 0, false, false};
 int64_t framesPresented = 0;  // frames reported since start-up
 
 void ReportKeys() {
@@ -35,6 +38,8 @@ void ReportKeys() {
 }
 
 void ReportScreens() {
+  if (ReplayRunning() != reported.replay) TestEvent("replay %d", ReplayRunning() ? 1 : 0);
+  reported.replay = ReplayRunning();
   const bool wasTitle = reported.screenPhase == 0;
   const bool wasPlay = reported.screenPhase == 1 && reported.resultsCounter == 0;
   if (Game.screenPhase == 0) {

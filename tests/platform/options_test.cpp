@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,52 @@ TEST(Options, AHugeWordIsCutInTheErrorLine) {
   char error[OPTIONS_ERROR_BYTES];
   EXPECT_FALSE(ParseOptions(2, argv, options, error));
   EXPECT_LT(std::string(error).size(), 100u);
+}
+
+TEST(Options, ReplayTakesTheFileToPlayBack) {
+  struct ReplayCase {
+    std::vector<const char*> words;  // after the program name
+    const char* replay;              // the file set, or nullptr when refused
+    const char* errorNames;          // a part of the error line, when refused
+  };
+  const ReplayCase cases[] = {
+      {{"--replay", "best-endless.tvr"}, "best-endless.tvr", ""},
+      {{"--replay=replays/last-03.tvr"}, "replays/last-03.tvr", ""},
+      {{"--replay", "a.tvr", "--replay", "b.tvr"}, "b.tvr", ""},
+      {{"--replay", "--help"}, "--help", ""},  // a value may look like an option
+      {{"--replay"}, nullptr, "--replay needs a value (FILE)"},
+      {{"--replay="}, nullptr, "bad value for --replay"},
+      {{"--replay", ""}, nullptr, "bad value for --replay"},
+      {{"--replay", "a.tvr", "b.tvr"}, nullptr, "unexpected argument 'b.tvr'"},
+  };
+  for (const ReplayCase& c : cases) {
+    std::vector<const char*> argv = {"tirvan"};
+    argv.insert(argv.end(), c.words.begin(), c.words.end());
+    SCOPED_TRACE(testing::Message() << c.words.size() << " words, last " << c.words.back());
+    Options options;
+    char error[OPTIONS_ERROR_BYTES];
+    const bool ok = ParseOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+    EXPECT_EQ(ok, c.replay != nullptr) << error;
+    if (ok) {
+      EXPECT_STREQ(options.replay, c.replay);
+      EXPECT_FALSE(options.help);
+    } else {
+      EXPECT_NE(std::string(error).find(c.errorNames), std::string::npos) << error;
+    }
+  }
+  Options none;
+  const char* bare[] = {"tirvan"};
+  char error[OPTIONS_ERROR_BYTES];
+  ASSERT_TRUE(ParseOptions(1, bare, none, error));
+  EXPECT_EQ(none.replay, nullptr) << "without --replay the game is played";
+
+  char* text = nullptr;
+  size_t size = 0;
+  std::FILE* out = open_memstream(&text, &size);
+  PrintUsage(out);
+  std::fclose(out);
+  EXPECT_NE(std::string(text, size).find("--replay FILE"), std::string::npos) << text;
+  std::free(text);
 }
 
 }  // namespace
