@@ -3,11 +3,15 @@
 // frame, and replays played back headless to their end.
 #pragma once
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "draw/paint.h"
+#include "draw/sheets.h"
 #include "draw/text.h"
 #include "field/popups.h"
 #include "replay/replay_file.h"
@@ -56,13 +60,14 @@ inline void HashRun(Surface&, const TextRun& r) {
     h = Fold(h, static_cast<uint32_t>(v));
 }
 
-// A fresh program with recording fakes, files and folders in memory, the text layer that
-// hashes, and the replays.
+// A fresh program with recording fakes, files and folders in memory, the sheets, the text
+// layer that hashes, and the replays.
 inline void ResetSession(uint32_t seed = 1) {
   flowtest::ResetAll(seed);
   fakes::UseFakeFiles();
   fakes::RecordProblems();
   SetTextLayer(HashRun);
+  LoadSheets();
   InstallReplays();
 }
 
@@ -114,7 +119,8 @@ struct Watched {
   Field field{};                  // at the end of the play phase
 };
 
-// The keys held in the next frame; it is told the number of play frames run so far.
+// The keys held in the next frame, told how many frames ran before it (play frames, as
+// long as the game is not paused).
 using KeyScript = std::function<std::vector<int32_t>(int32_t frame)>;
 
 inline void HoldOnly(const std::vector<int32_t>& keys) {
@@ -129,7 +135,7 @@ inline Watched WatchGame(const KeyScript& keys, int32_t maxFrames = 200000) {
   bool started = false;
   fakes::SoundLog().clear();
   for (int32_t n = 0; n < maxFrames; ++n) {
-    HoldOnly(keys(w.frames));
+    HoldOnly(keys(n));
     const size_t heard = fakes::SoundLog().size();
     const int32_t before = Game.frameCount;
     const bool wasPlaying = started;
@@ -206,6 +212,12 @@ inline std::vector<uint8_t> LastReplay() {
   const uint8_t* bytes = nullptr;
   const int32_t n = LastRecordedReplay(&bytes);
   return std::vector<uint8_t>(bytes, bytes + n);
+}
+
+// A file of the committed corpus (tests/replays/corpus), by name.
+inline std::vector<uint8_t> CorpusFile(const std::string& name) {
+  std::ifstream in(std::string(TIRVAN_REPLAY_CORPUS) + "/" + name, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 inline ReplayInfo InfoOf(const std::vector<uint8_t>& file) {
