@@ -1,4 +1,4 @@
-// Runs the save-file fuzz target over the files named on the command line (or every
+// Runs a fuzz target over the files named on the command line (or every
 // file in the directories named), so the corpus is checked by every build, not only
 // by the libFuzzer one.
 #include <cstdint>

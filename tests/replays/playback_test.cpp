@@ -71,7 +71,7 @@ TEST(Playback, ARecordedGameEndsTheSameWhenPlayedBackInAFreshProgram) {
     if (s.before < 0) PlayALeftoverGame((s.mode + 1) % MODE_COUNT);
     for (int32_t g = 0; g < s.before; ++g) {
       Game.titleSelection = (s.mode + 3 + g) % MODE_COUNT;
-      ASSERT_GT(WatchGame(StartedBy(RandomKeys(s.seed * 7 + static_cast<uint32_t>(g)))).frames, 0);
+      ASSERT_GT(WatchGame(StartedBy(RandomKeys(s.seed * 7 + static_cast<uint32_t>(g))), false).frames, 0);
       ASSERT_TRUE(RunToTitle([](int32_t n) {
         return n % 2 == 0 ? std::vector<int32_t>{VK_Z_CODE} : std::vector<int32_t>{};
       }));
@@ -144,11 +144,11 @@ KeyScript Fidgeting() {
   };
 }
 
-Watched PlayCorpusFile(const std::string& name, const KeyScript& viewer) {
+Watched PlayCorpusFile(const std::string& name, const KeyScript& viewer, bool paint = true) {
   ResetSession(21);
   const std::vector<uint8_t> file = CorpusFile(name);
   EXPECT_TRUE(PlayReplayBytes(file.data(), static_cast<int32_t>(file.size()), name.c_str()));
-  return WatchGame(viewer);
+  return WatchGame(viewer, paint);
 }
 
 TEST(Playback, TheViewersKeysNeverReachTheGame) {
@@ -189,7 +189,7 @@ TEST(Playback, FOrRightPlayFourFramesAPaceAndPressedAgainOne) {
 }
 
 TEST(Playback, PThePauseKeyAndLosingTheFocusPauseItAndEscapeStopsIt) {
-  const Watched plain = PlayCorpusFile("full-game-over.tvr", NoKeys());
+  const Watched plain = PlayCorpusFile("full-game-over.tvr", NoKeys(), false);
   // Paused three ways and resumed: the game still ends as recorded.
   ResetSession();
   const std::vector<uint8_t> file = CorpusFile("full-game-over.tvr");
@@ -199,7 +199,7 @@ TEST(Playback, PThePauseKeyAndLosingTheFocusPauseItAndEscapeStopsIt) {
     if (frame == 150 || frame == 200) return std::vector<int32_t>{VK_P_CODE};
     if (frame == 250 || frame == 350) return std::vector<int32_t>{VK_PAUSE_CODE};
     return std::vector<int32_t>{};
-  });
+  }, false);
   EXPECT_EQ(paused.states, plain.states);
   EXPECT_FALSE(ReplayFailed());
   EXPECT_TRUE(fakes::Problems().empty());
@@ -213,7 +213,7 @@ TEST(Playback, PThePauseKeyAndLosingTheFocusPauseItAndEscapeStopsIt) {
       if (frame == 500 && fromPause) return std::vector<int32_t>{VK_P_CODE};
       if (frame == 520) return std::vector<int32_t>{VK_ESCAPE_CODE};
       return std::vector<int32_t>{};
-    });
+    }, false);
     EXPECT_LT(stopped.frames, plain.frames);
     EXPECT_EQ(Game.screenPhase, 0);
     EXPECT_TRUE(ReplayOver());
@@ -225,7 +225,7 @@ TEST(Playback, PThePauseKeyAndLosingTheFocusPauseItAndEscapeStopsIt) {
 TEST(Playback, TheResultsStepOnByThemselvesTwoSecondsAStop) {
   for (bool holdZ : {false, true}) {
     SCOPED_TRACE(holdZ ? "Z pressed all along" : "no key");
-    const Watched game = PlayCorpusFile("bigring-game-over.tvr", NoKeys());
+    const Watched game = PlayCorpusFile("bigring-game-over.tvr", NoKeys(), false);
     ASSERT_EQ(Game.resultsCounter, 2) << "the results began in the frame that ended the game";
     int32_t at[RESULTS_LAST + 1] = {};
     int32_t frame = 0;

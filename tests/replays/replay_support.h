@@ -129,8 +129,9 @@ inline void HoldOnly(const std::vector<int32_t>& keys) {
 }
 
 // Runs frames from the title until a game's play phase ends (or maxFrames pass), painting
-// every frame; the first frame is the one that starts the game (by 'Z' or by the watcher).
-inline Watched WatchGame(const KeyScript& keys, int32_t maxFrames = 200000) {
+// every frame unless told not to; the first frame is the one that starts the game (by 'Z'
+// or by the watcher).
+inline Watched WatchGame(const KeyScript& keys, bool paint = true, int32_t maxFrames = 200000) {
   Watched w;
   bool started = false;
   fakes::SoundLog().clear();
@@ -140,7 +141,7 @@ inline Watched WatchGame(const KeyScript& keys, int32_t maxFrames = 200000) {
     const int32_t before = Game.frameCount;
     const bool wasPlaying = started;
     RunToPacePoint();
-    const uint64_t picture = PaintHash();
+    const uint64_t picture = paint ? PaintHash() : 0;
     if (!started && Game.screenPhase == 1) {
       started = true;
       // Only the game's own sounds: the music that StartGame sent, and what followed.

@@ -1,6 +1,7 @@
 // Soak: the whole game, headless, under random keys for a given number of seconds of
-// wall time (frames are not paced: the clock is faked), painting every frame. At the end
-// the records are saved, reloaded and compared. Meant to run under ASan and UBSan.
+// wall time (frames are not paced: the clock is faked), painting every frame and recording
+// every game into replays/ of a folder of its own. At the end the records are saved,
+// reloaded and compared, and the last replay read back. Meant to run under ASan and UBSan.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,8 @@
 #include "platform/files.h"
 #include "ports/ports.h"
 #include "ports/surface.h"
+#include "replay/replay_file.h"
+#include "replay/replays.h"
 #include "support/random_keys.h"
 
 namespace {
@@ -41,6 +44,14 @@ int main(int argc, char** argv) {
   fakes::UseRandomKeys();
   UsePosixFiles();
   fakes::UseFreeRunningClock();
+  InstallReplays();
+  // The game's working folder, where its replays go.
+  const std::filesystem::path home = std::filesystem::current_path();
+  std::string dir = (std::filesystem::temp_directory_path() /
+                     ("tirvan-soak-" + std::to_string(seed) + "-" + std::to_string(::getpid())))
+                        .string();
+  std::filesystem::create_directories(dir);
+  std::filesystem::current_path(dir);
   // Half of the runs start with every mode open, so every screen and mode is reached.
   if (seed % 2 == 1)
     for (int32_t& word : RecordTable) word = CLEARED_FLAG;
@@ -69,10 +80,6 @@ int main(int argc, char** argv) {
   }
 
   // Records survive a save and a load unchanged (cleared flag and value, upper bits zero).
-  std::string dir = (std::filesystem::temp_directory_path() /
-                     ("tirvan-soak-" + std::to_string(seed) + "-" + std::to_string(::getpid())))
-                        .string();
-  std::filesystem::create_directories(dir);
   std::string path = dir + "/save.dat";
   int32_t before[9];
   for (int i = 0; i < 9; ++i) before[i] = RecordTable[i];
@@ -81,6 +88,14 @@ int main(int argc, char** argv) {
   LoadRecordsFile(path.c_str());
   for (int i = 0; i < 9; ++i) ok = Check(RecordTable[i] == before[i], "records round trip", frame) && ok;
   ok = Check(std::filesystem::file_size(path) == 40, "save.dat size", frame) && ok;
+  // The games were recorded, and the first replay file reads as one.
+  static uint8_t replay[REPLAY_BYTES_MAX];
+  const int32_t n = ReadFileBytes("replays/last-00.tvr", replay, REPLAY_BYTES_MAX);
+  ReplayInfo info;
+  const ReplayProblem problem = ReadReplay(replay, n, info);
+  ok = Check(games < 2 || problem == ReplayProblem::None || problem == ReplayProblem::Truncated,
+             "the replay of the first game", frame) && ok;
+  std::filesystem::current_path(home);
   std::filesystem::remove_all(dir);
   std::printf("soak: %ld frames, %ld games, seed %u: %s\n", frame, games, seed, ok ? "ok" : "FAILED");
   return ok ? 0 : 1;
