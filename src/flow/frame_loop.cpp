@@ -67,6 +67,7 @@ void PlayFrame() {
 // stands still. Its own key pair leaves the play pair's rise and skip requests alone.
 void PausedFrame() {
   SampleKeys(PauseKeys);
+  WatchPauseSampled(PauseKeys);
   if (PauseKeys.pressed[VK_ESCAPE_CODE] == 1) {
     Game.resultsCounter = -1;  // abandoned, as from play; the title entry stops the track
     loopState = LoopState::GameEnd;

@@ -19,6 +19,10 @@ void WatchPlaySampled(KeyState& keys) {
   if (watcher != nullptr && watcher->playSampled != nullptr) watcher->playSampled(keys);
 }
 
+void WatchPauseSampled(KeyState& keys) {
+  if (watcher != nullptr && watcher->pauseSampled != nullptr) watcher->pauseSampled(keys);
+}
+
 void WatchPlayEnded(int32_t result) {
   if (watcher != nullptr && watcher->playEnded != nullptr) watcher->playEnded(result);
 }

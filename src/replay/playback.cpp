@@ -222,6 +222,14 @@ void PlaybackFrame(KeyState& keys) {
     keys.pressed[REPLAY_KEY_CODES[i]] = down;
   }
   if (pb.stopped || pb.failed) keys.pressed[VK_ESCAPE_CODE] = 1;
+  // A game abandoned from the pause: it pauses after its last frame, as it did.
+  if (pb.frame == pb.info.playFrames && pb.info.endsInPause != 0) RequestPause();
+}
+
+// ...and there it is abandoned, with no further play frame.
+void PlaybackPaused(KeyState& keys) {
+  if (pb.running && pb.frame == pb.info.playFrames && pb.info.endsInPause != 0)
+    keys.pressed[VK_ESCAPE_CODE] = 1;
 }
 
 void PlaybackEnded(int32_t result) {

@@ -20,6 +20,7 @@ bool PlaybackFast();     // four frames to a paced frame
 // The watcher's moments while a replay plays.
 void PlaybackStart();
 void PlaybackFrame(KeyState& keys);
+void PlaybackPaused(KeyState& keys);
 void PlaybackEnded(int32_t result);
 void PlaybackResults(KeyState& keys);
 void PlaybackFinished();

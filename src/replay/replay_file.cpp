@@ -58,17 +58,21 @@ int32_t ReadCount(const uint8_t* in, int32_t size, int32_t& pos) {
   return -1;
 }
 
+constexpr uint8_t ESCAPE_BIT = 0x80;  // Escape, the last of the REPLAY_KEY_CODES
+
 // The key runs add up: every count well formed, every mask a press, and no more frames
-// with presses than the game played.
-bool KeyRunsFit(const uint8_t* in, int32_t size, int32_t frames) {
+// with presses than the game played. lastEscape: the last play frame holds an Escape.
+bool KeyRunsFit(const uint8_t* in, int32_t size, int32_t frames, bool& lastEscape) {
   int32_t pos = 0;
   int64_t used = 0;
+  lastEscape = false;
   while (pos < size) {
     const int32_t quiet = ReadCount(in, size, pos);
     if (quiet < 0 || pos >= size || in[pos] == 0) return false;
-    ++pos;
+    const uint8_t mask = in[pos++];
     used += static_cast<int64_t>(quiet) + 1;
     if (used > frames) return false;
+    lastEscape = used == frames && (mask & ESCAPE_BIT) != 0;
   }
   return true;
 }
@@ -193,9 +197,11 @@ ReplayProblem ReadReplay(const uint8_t* bytes, int32_t count, ReplayInfo& info) 
   info.score = static_cast<int32_t>(GetWord(trailer + 4));
   info.upline = static_cast<int32_t>(GetWord(trailer + 8));
   info.fieldChecksum = GetWord(trailer + 12);
+  bool lastEscape = false;
   if (!zeroWord || info.gameVersion[REPLAY_VERSION_BYTES - 1] != '\0' || !ValuesFit(info) ||
-      !KeyRunsFit(bytes + REPLAY_HEADER_BYTES, info.keyBytes, info.playFrames))
+      !KeyRunsFit(bytes + REPLAY_HEADER_BYTES, info.keyBytes, info.playFrames, lastEscape))
     return ReplayProblem::Damaged;
+  info.endsInPause = info.result == -1 && !lastEscape ? 1 : 0;
   if ((info.flags & REPLAY_FLAG_TRUNCATED) != 0) return ReplayProblem::Truncated;
   return ReplayProblem::None;
 }

@@ -46,6 +46,8 @@ struct ReplayInfo {
   int32_t score;                // SCORE at the end
   int32_t upline;               // rise count at the end
   uint32_t fieldChecksum;       // FieldChecksum() at the end
+  int32_t endsInPause;          // read, not written: 1 when abandoned from the pause after
+                                // its last play frame (which then holds no Escape)
 };
 
 enum class ReplayProblem : int32_t {

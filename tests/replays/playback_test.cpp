@@ -48,17 +48,20 @@ struct Scenario {
   int32_t before;       // games played before the recorded one (-1: a leftover game)
   int32_t escapeAt;     // play frame of an Escape, or -1 for a game played to its end
   bool ringPlayer;      // the scripted player that makes rings, rather than random keys
+  bool pauses;          // paused and resumed, then paused and abandoned from the pause
 };
 
 const Scenario SCENARIOS[] = {
-    {"the program's first game", MODE_ENDLESS, 11, 0, -1, false},
-    {"after a game with leftovers", MODE_3MIN, 12, -1, -1, false},
-    {"the third game, BRAIN ATTACK", MODE_BRAIN, 13, 2, -1, false},
-    {"FULL abandoned after leftovers", MODE_FULL, 14, -1, 200, false},
-    {"FULL lost after leftovers", MODE_FULL, 17, -1, -1, false},
-    {"BIGRING after two games", MODE_BIGRING, 15, 2, -1, false},
-    {"ULTIMATE after leftovers", MODE_ULTIMATE, 16, -1, -1, false},
-    {"rings after leftovers", MODE_ENDLESS, 18, -1, -1, true},
+    {"the program's first game", MODE_ENDLESS, 11, 0, -1, false, false},
+    {"after a game with leftovers", MODE_3MIN, 12, -1, -1, false, false},
+    {"the third game, BRAIN ATTACK", MODE_BRAIN, 13, 2, -1, false, false},
+    {"FULL abandoned after leftovers", MODE_FULL, 14, -1, 200, false, false},
+    {"FULL lost after leftovers", MODE_FULL, 17, -1, -1, false, false},
+    {"BIGRING after two games", MODE_BIGRING, 15, 2, -1, false, false},
+    {"ULTIMATE after leftovers", MODE_ULTIMATE, 16, -1, -1, false, false},
+    {"rings after leftovers", MODE_ENDLESS, 18, -1, -1, true, false},
+    {"paused, then abandoned from the pause", MODE_SPEED_ATTACK, 19, -1, -1, false, true},
+    {"paused, then lost", MODE_PANEL_ATTACK, 20, 1, -1, false, true},
 };
 
 TEST(Playback, ARecordedGameEndsTheSameWhenPlayedBackInAFreshProgram) {
@@ -87,7 +90,23 @@ TEST(Playback, ARecordedGameEndsTheSameWhenPlayedBackInAFreshProgram) {
       if (f == s.escapeAt) keys.push_back(VK_ESCAPE_CODE);
       return keys;
     };
-    const Watched original = WatchGame(StartedBy(s.ringPlayer ? rings : RandomKeys(s.seed * 31, s.escapeAt)));
+    const KeyScript random = RandomKeys(s.seed * 31, s.escapeAt);
+    // Paused at frame 60 by P and resumed by the Pause key; paused again at 150 (the
+    // window went away), and then abandoned in the pause, or resumed to be lost.
+    const bool abandon = s.before < 0;
+    const KeyScript pausing = [random, abandon](int32_t n) {
+      std::vector<int32_t> keys = random(n);
+      if (n == 60) keys.push_back(VK_P_CODE);
+      if (n == 100) keys.push_back(VK_PAUSE_CODE);
+      if (n == 150) RequestPause();
+      if (n == 200) keys.push_back(abandon ? VK_ESCAPE_CODE : VK_P_CODE);
+      return keys;
+    };
+    const Watched original =
+        WatchGame(StartedBy(s.ringPlayer ? rings : (s.pauses ? pausing : random)));
+    if (s.pauses && abandon) {
+      EXPECT_EQ(original.frameCount, 60 + 1 + 150 - 100 - 1) << "no play frame while paused";
+    }
     if (s.ringPlayer) {
       EXPECT_GE(Game.deleteTimes, 2) << "rings vanished in the recorded game";
     }
@@ -96,8 +115,10 @@ TEST(Playback, ARecordedGameEndsTheSameWhenPlayedBackInAFreshProgram) {
     const std::vector<uint8_t> file = LastReplay();
     ASSERT_GT(file.size(), 0u);
     const ReplayInfo info = InfoOf(file);
-    EXPECT_EQ(info.playFrames, original.frames);
-    EXPECT_EQ(info.result, s.escapeAt >= 0 ? -1 : 1);
+    EXPECT_EQ(info.playFrames, original.frameCount);
+    const bool abandoned = s.escapeAt >= 0 || (s.pauses && s.before < 0);
+    EXPECT_EQ(info.result, abandoned ? -1 : 1);
+    EXPECT_EQ(info.endsInPause, s.pauses && abandoned ? 1 : 0);
     EXPECT_EQ(info.score, original.score);
 
     // Another program, another random source, other records: the replay brings its own.
@@ -108,14 +129,14 @@ TEST(Playback, ARecordedGameEndsTheSameWhenPlayedBackInAFreshProgram) {
     const Watched replayed = WatchGame(NoKeys());
     EXPECT_EQ(replayed.frames, original.frames);
     EXPECT_EQ(replayed.sounds, original.sounds);
-    // An abandoned game goes straight back to the title, where the two sessions differ.
-    const size_t shown = original.pictures.size() - (s.escapeAt >= 0 ? 1 : 0);
-    ASSERT_GE(replayed.pictures.size(), shown);
-    for (size_t f = 0; f < shown; ++f) {
+    ASSERT_EQ(replayed.pictures.size(), original.pictures.size());
+    for (size_t f = 0; f < original.pictures.size(); ++f) {
       ASSERT_EQ(replayed.states[f], original.states[f]) << "the game after play frame " << f;
-      ASSERT_EQ(replayed.pictures[f], original.pictures[f]) << "the picture of play frame " << f;
+      if (original.pictures[f] != 0 && replayed.pictures[f] != 0) {  // both showed the game
+        ASSERT_EQ(replayed.pictures[f], original.pictures[f]) << "the picture of play frame " << f;
+      }
     }
-    if (s.escapeAt < 0) {  // still on the results screen: the game's own values
+    if (!abandoned) {  // still on the results screen: the game's own values
       EXPECT_EQ(replayed.score, original.score);
       EXPECT_EQ(replayed.upline, original.upline);
       EXPECT_EQ(replayed.recordWord, original.recordWord);

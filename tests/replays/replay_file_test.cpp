@@ -93,6 +93,7 @@ ReplayInfo SampleInfo(int32_t keyBytes) {
   info.score = 123456;
   info.upline = 33;
   info.fieldChecksum = 0xCAFEF00D;
+  info.endsInPause = 1;  // abandoned, and its last play frame holds no Escape
   return info;
 }
 

@@ -109,10 +109,13 @@ inline uint64_t GameHash() {
 
 // What one game did from its start to the end of its play phase.
 struct Watched {
-  Sounds sounds;                  // from the game's music on, to the end of the play phase
-  std::vector<uint64_t> pictures; // the picture (pixels and texts) after each play frame
+  Sounds sounds;                  // from the game's music on, to the end of the play phase,
+                                  // without the pauses' commands (a replay holds no pause)
+  std::vector<uint64_t> pictures; // the picture (pixels and texts) after each play frame;
+                                  // 0 for one that ended paused (the pause screen)
   std::vector<uint64_t> states;   // GameHash() after each play frame
-  int32_t frames = 0;             // play frames
+  int32_t frames = 0;             // play frames that ended in the game (not on the title)
+  int32_t frameCount = 0;         // Game.frameCount at the end (a playback has put it back)
   int32_t result = 0;             // resultsCounter after the last play frame (> 0: results)
   int32_t score = 0, upline = 0;
   int32_t recordWord = 0;         // the mode's record word at the end of the play phase
@@ -130,7 +133,8 @@ inline void HoldOnly(const std::vector<int32_t>& keys) {
 
 // Runs frames from the title until a game's play phase ends (or maxFrames pass), painting
 // every frame unless told not to; the first frame is the one that starts the game (by 'Z'
-// or by the watcher).
+// or by the watcher). A frame that ends on the title (an abandoned game) is not one of the
+// game's: the title shows nothing of it.
 inline Watched WatchGame(const KeyScript& keys, bool paint = true, int32_t maxFrames = 200000) {
   Watched w;
   bool started = false;
@@ -154,14 +158,17 @@ inline Watched WatchGame(const KeyScript& keys, bool paint = true, int32_t maxFr
       fakes::SoundLog().clear();
       continue;
     }
+    if (Game.screenPhase == 0) break;
     if (!wasPlaying || Game.frameCount != before) {
       ++w.frames;
-      w.pictures.push_back(picture);
+      w.pictures.push_back(GamePaused() ? 0 : picture);
       w.states.push_back(GameHash());
     }
-    if (Game.resultsCounter != 0 || Game.screenPhase == 0) break;
+    if (Game.resultsCounter != 0) break;
   }
-  w.sounds = fakes::SoundLog();
+  for (const std::string& s : fakes::SoundLog())
+    if (s.rfind("pause ", 0) != 0 && s.rfind("resume ", 0) != 0) w.sounds.push_back(s);
+  w.frameCount = Game.frameCount;
   w.result = Game.resultsCounter;
   w.score = Game.score;
   w.upline = Game.upline;
