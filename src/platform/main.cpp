@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   TestEventsStartup();
   RandomSeed(static_cast<uint32_t>(std::time(nullptr)));
   InstallClosingSignals();
-  if (!WindowStartup()) return 0;  // no display, no game
+  if (!WindowStartup(options.scale, options.fullscreen)) return 0;  // no display, no game
   TextLayerStartup();
   SetTextLayer(DrawTextRun);
   SetKeySource(VirtualKeyDown);

@@ -19,11 +19,28 @@ struct OptionRow {
   bool (*set)(Options& options, const char* value);
 };
 
+// A whole number SCALE_MIN..SCALE_MAX written as plain decimal digits.
+bool ParseScale(const char* value, int32_t& scale) {
+  int32_t n = 0;
+  if (value[0] == '\0') return false;
+  for (const char* p = value; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9' || n > SCALE_MAX) return false;
+    n = n * 10 + (*p - '0');
+  }
+  if (n < SCALE_MIN || n > SCALE_MAX) return false;
+  scale = n;
+  return true;
+}
+
 const OptionRow OPTION_ROWS[] = {
     {"--help", "-h", nullptr, "show this help and exit",
      [](Options& o, const char*) { return o.help = true; }},
     {"--version", nullptr, nullptr, "show the version and exit",
      [](Options& o, const char*) { return o.version = true; }},
+    {"--scale", nullptr, "N", "show each pixel as N x N (1 to 8; default: fit the screen)",
+     [](Options& o, const char* v) { return ParseScale(v, o.scale); }},
+    {"--fullscreen", nullptr, nullptr, "start in fullscreen (F11 or Alt+Enter toggles it)",
+     [](Options& o, const char*) { return o.fullscreen = true; }},
 };
 
 const OptionRow* FindOption(const char* word, size_t length) {

@@ -1,6 +1,7 @@
 // The test event channel: what the last reported frame showed, compared with the game's
 // state after the next one; each difference becomes a line such as "key 5a down",
-// "title 3", "play 0" or "results 122", and every frame ends with "frame N".
+// "title 3", "play 0", "results 122" or "fullscreen 1", and every frame ends with
+// "frame N".
 #include "platform/test_events.h"
 
 #include <cstdarg>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 
 #include "game/game_state.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -20,8 +22,9 @@ struct Reported {
   int32_t screenPhase;      // -1 before the first frame
   int32_t resultsCounter;   // as in GameState
   int32_t titleSelection;   // as in GameState
+  bool fullscreen;          // the window was in fullscreen
 };
-Reported reported = {{}, -1, 0, 0};
+Reported reported = {{}, -1, 0, 0, false};
 int64_t framesPresented = 0;  // frames reported since start-up
 
 void ReportKeys() {
@@ -46,6 +49,12 @@ void ReportScreens() {
   reported.screenPhase = Game.screenPhase;
   reported.resultsCounter = Game.resultsCounter;
   reported.titleSelection = Game.titleSelection;
+}
+
+void ReportWindow() {
+  if (WindowIsFullscreen() == reported.fullscreen) return;
+  reported.fullscreen = WindowIsFullscreen();
+  TestEvent("fullscreen %d", reported.fullscreen ? 1 : 0);
 }
 
 }  // namespace
@@ -78,5 +87,6 @@ void ReportFrameEvents() {
   if (channel == nullptr) return;
   ReportKeys();
   ReportScreens();
+  ReportWindow();
   TestEvent("frame %lld", static_cast<long long>(++framesPresented));  // the frame's last line
 }
