@@ -135,14 +135,16 @@ def wait_for(what, timeout=60.0, step=0.05):
     return what()
 
 
-class GameUnderXvfb(unittest.TestCase):
+class XvfbGame(unittest.TestCase):
     """Each test: its own X server, its own game directory, one run of the game."""
+
+    SCREEN = "800x600x24"  # the X server's screen: the game's automatic scale is 1 on it
 
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="tirvan-e2e-")
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "800x600x24", "-nolisten",
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", self.SCREEN, "-nolisten",
              "tcp", "-noreset"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
         os.close(write_fd)
@@ -166,10 +168,10 @@ class GameUnderXvfb(unittest.TestCase):
         shutil.rmtree(self.dir, ignore_errors=True)
 
     # --- helpers -----------------------------------------------------------------
-    def start(self):
+    def start(self, *options):
         self.log = open(os.path.join(self.dir, "game.log"), "wb")
-        self.game = subprocess.Popen([BINARY], cwd=self.dir, env=self.env, stdout=self.log,
-                                     stderr=subprocess.STDOUT)
+        self.game = subprocess.Popen([BINARY, *options], cwd=self.dir, env=self.env,
+                                     stdout=self.log, stderr=subprocess.STDOUT)
 
     def viewable(self, window):
         info = subprocess.run(["xwininfo", "-id", str(window)], env=self.env,
@@ -244,6 +246,28 @@ class GameUnderXvfb(unittest.TestCase):
         self.wait_event("title")
         self.picture_where(window, any)
         return self.settled_shot(window)
+
+    def dialog_window(self):
+        d = self.named_window(CAPTION.encode("utf-8"))
+        self.assertIsNotNone(d, "the damaged-file dialog did not appear")
+        return d
+
+    def damaged_start(self):
+        with open(os.path.join(self.dir, "save.dat"), "wb") as f:
+            f.write(struct.pack("<10i", 16789561, 0, 0, 0, 0, 0, 0, 0, 0, 0))  # sum is 57
+        self.start()
+        dialog = self.dialog_window()
+        game = self.game_window()
+        time.sleep(0.5)
+        # The game waits behind the dialog: its window stays black, the dialog is modal.
+        self.assertFalse(any(self.shot(game)), "the game ran before the dialog was answered")
+        self.assertFalse(self.events.seen("title"), "the game ran before the dialog was answered")
+        self.assertEqual(self.x.prop(dialog, "WM_TRANSIENT_FOR"), [game])
+        return dialog, game
+
+
+class GameUnderXvfb(XvfbGame):
+    """The window, keys, closing and the dialog on an 800 x 600 screen, at scale 1."""
 
     # --- the tests -----------------------------------------------------------------
     def test_without_a_display_the_game_says_so_and_ends(self):
@@ -392,24 +416,6 @@ class GameUnderXvfb(unittest.TestCase):
                 self.assertEqual(len(data), 40)
                 self.assertEqual(struct.unpack("<10i", data)[0], word)
                 self.assertEqual(struct.unpack("<10i", data)[9], 57)
-
-    def dialog_window(self):
-        d = self.named_window(CAPTION.encode("utf-8"))
-        self.assertIsNotNone(d, "the damaged-file dialog did not appear")
-        return d
-
-    def damaged_start(self):
-        with open(os.path.join(self.dir, "save.dat"), "wb") as f:
-            f.write(struct.pack("<10i", 16789561, 0, 0, 0, 0, 0, 0, 0, 0, 0))  # sum is 57
-        self.start()
-        dialog = self.dialog_window()
-        game = self.game_window()
-        time.sleep(0.5)
-        # The game waits behind the dialog: its window stays black, the dialog is modal.
-        self.assertFalse(any(self.shot(game)), "the game ran before the dialog was answered")
-        self.assertFalse(self.events.seen("title"), "the game ran before the dialog was answered")
-        self.assertEqual(self.x.prop(dialog, "WM_TRANSIENT_FOR"), [game])
-        return dialog, game
 
     def test_a_damaged_file_shows_the_dialog_first_and_enter_resets_the_records(self):
         dialog, game = self.damaged_start()
