@@ -106,9 +106,16 @@ frames 50  # the title's highlight has come to rest
 taken=$(wc -l < "$events")
 wants title && measure title
 
-down z 5a; need '^play 0$'; up z 5a
-frames 50
-taken=$(wc -l < "$events")
+# new_game: a fresh ENDLESS from the title, so an idle game never runs long enough to end.
+new_game() {
+  down z 5a; need '^play 0$'; up z 5a
+  frames 50
+  taken=$(wc -l < "$events")
+}
+# back_to_title: Escape abandons the game.
+back_to_title() { down Escape 1b; need '^title 0$'; up Escape 1b; }
+
+new_game
 if wants play; then
   measure play
   memory="game $(rss "$game") KiB, bare window $(rss "$bare") KiB (difference $(( $(rss "$game") - $(rss "$bare") )) KiB)"
@@ -117,11 +124,12 @@ fi
 # One press of Left and one of Right: the cursor moves and comes back.
 sway() { down Left 25; up Left 25; down Right 27; up Right 27; }
 if wants moving; then
+  back_to_title; new_game
   measure moving sway
-  taken=$(wc -l < "$events")
 fi
 
 if wants pause; then
+  back_to_title; new_game
   down p 50
   wait_line '^pause 1$' 10 || { echo "pause: this build does not pause (no 'pause 1')" >&2; exit 1; }
   up p 50
@@ -130,6 +138,7 @@ if wants pause; then
   measure pause
   down p 50; need '^pause 0$'; up p 50
 fi
+taken=$(wc -l < "$events")
 
 if wants results; then
   # 'X' forces a rise each press until a panel is pushed out of the top.
