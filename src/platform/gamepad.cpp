@@ -1,6 +1,6 @@
 // Game controllers as a second keyboard: the open controllers, what each one holds, and
-// the virtual keys that follow from it. Runs on the window thread, fed by the main loop's
-// events; it holds keys as the pad source of the virtual keys, beside the keyboard.
+// the virtual keys that follow from it. Fed by the main loop's events, it holds keys as
+// the pad source of the virtual keys, beside the keyboard.
 #include "platform/gamepad.h"
 
 #include "ports/ports.h"

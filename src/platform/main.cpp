@@ -1,6 +1,14 @@
-// The entry point: start-up in order (random seed, window, back buffer, sheets, records,
-// sounds), the frame loop on this one thread, and the closing step (sounds closed,
-// records saved, window released) however the game is asked to end.
+// The entry point: the command line, start-up in order (random seed, window, back buffer,
+// sheets, records, sounds), the frame loop, and the closing step (sounds closed, records
+// saved, window released) however the game is asked to end.
+//
+// One thread runs the whole game. Each pass of the loop handles the window's events, runs
+// the logic up to the next pace point, paints the back buffer, presents it and sleeps out
+// the rest of the 20 ms frame. Logic and painting take turns, so a paint never sees a
+// frame half done, the rules' random source and the painter's own generator are never
+// advanced at once, sound commands run as they are sent, and the save at the end reads a
+// complete record table. Only the audio device's callback runs on a thread of its own;
+// the sound layer guards what it shares with it.
 #include <SDL.h>
 
 #include <cstdio>

@@ -37,7 +37,7 @@ const OptionRow OPTION_ROWS[] = {
      [](Options& o, const char*) { return o.help = true; }},
     {"--version", nullptr, nullptr, "show the version and exit",
      [](Options& o, const char*) { return o.version = true; }},
-    {"--scale", nullptr, "N", "show each pixel as N x N (1 to 8; default: fit the screen)",
+    {"--scale", nullptr, "N", "show each pixel as N x N, 1 to 8 (default: to fit)",
      [](Options& o, const char* v) { return ParseScale(v, o.scale); }},
     {"--fullscreen", nullptr, nullptr, "start in fullscreen (F11 or Alt+Enter toggles it)",
      [](Options& o, const char*) { return o.fullscreen = true; }},
@@ -101,8 +101,13 @@ void PrintUsage(std::FILE* out) {
                   row.valueName ? row.valueName : "");
     std::fprintf(out, "  %-22s %s\n", left, row.description);
   }
-  std::fprintf(out, "\nRecords are kept in save.dat and sounds read from data/, both in the\n"
-                    "current folder.\n");
+  std::fprintf(out,
+               "\nThe game keeps its records in save.dat and reads its sounds from data/, both\n"
+               "in the folder it runs in; started from the menu or as the installed command,\n"
+               "that folder is ~/.local/share/tirvan. See tirvan(6).\n");
 }
 
-void PrintVersion(std::FILE* out) { std::fprintf(out, "tirvan %s\n", TIRVAN_VERSION); }
+void PrintVersion(std::FILE* out) {
+  std::fprintf(out, "tirvan %s\n", TIRVAN_VERSION);
+  std::fprintf(out, "Copyright (c) 2026 The TIRVAN developers, under the MIT licence.\n");
+}

@@ -1,7 +1,7 @@
 // The test event channel: what the last reported frame showed, compared with the game's
 // state after the next one; each difference becomes a line such as "key 5a down",
-// "title 3", "play 0", "results 122" or "fullscreen 1", and every frame ends with
-// "frame N".
+// "title 3", "play 0", "rings 1 240", "vanish 240", "results 122" or "fullscreen 1", and
+// every frame ends with "frame N".
 #include "platform/test_events.h"
 
 #include <cstdarg>
@@ -22,9 +22,11 @@ struct Reported {
   int32_t screenPhase;      // -1 before the first frame
   int32_t resultsCounter;   // as in GameState
   int32_t titleSelection;   // as in GameState
+  int32_t chainCount;       // ring detections of the chain waiting, as in GameState
+  int32_t deleteTimes;      // vanishes of this game, as in GameState
   bool fullscreen;          // the window was in fullscreen
 };
-Reported reported = {{}, -1, 0, 0, false};
+Reported reported = {{}, -1, 0, 0, 0, 0, false};
 int64_t framesPresented = 0;  // frames reported since start-up
 
 void ReportKeys() {
@@ -35,6 +37,16 @@ void ReportKeys() {
   }
 }
 
+// In play: a ring detection ("rings <detections in the chain> <chain value>") and a vanish
+// ("vanish <SCORE after it>"), so tests can count the frames between them.
+void ReportRings() {
+  if (Game.deleteTimes != reported.deleteTimes) TestEvent("vanish %d", Game.score);
+  if (Game.chainCount > reported.chainCount)
+    TestEvent("rings %d %d", Game.chainCount, Game.pendingScore);
+  reported.chainCount = Game.chainCount;
+  reported.deleteTimes = Game.deleteTimes;
+}
+
 void ReportScreens() {
   const bool wasTitle = reported.screenPhase == 0;
   const bool wasPlay = reported.screenPhase == 1 && reported.resultsCounter == 0;
@@ -42,7 +54,12 @@ void ReportScreens() {
     if (!wasTitle || Game.titleSelection != reported.titleSelection)
       TestEvent("title %d", Game.titleSelection);
   } else if (Game.resultsCounter == 0) {
-    if (!wasPlay) TestEvent("play %d", Game.mode);
+    if (!wasPlay) {
+      TestEvent("play %d", Game.mode);
+      reported.chainCount = 0;
+      reported.deleteTimes = 0;
+    }
+    ReportRings();
   } else if (Game.resultsCounter > 0 && Game.resultsCounter != reported.resultsCounter) {
     TestEvent("results %d", Game.resultsCounter);
   }

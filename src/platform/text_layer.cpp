@@ -1,6 +1,6 @@
-// The FreeType text layer: the Latin label face and the IPA Gothic face for Shift-JIS,
-// each glyph stretched so an average character fills the fixed advance; lays a run out
-// into lines of cells, fills them black when opaque, blends the glyphs, underlines.
+// The FreeType text layer: the Latin label face and a Japanese face for Shift-JIS (IPA
+// Gothic first), each glyph stretched so an average character fills the fixed advance;
+// lays a run out into lines of cells, fills them black when opaque, blends, underlines.
 #include "platform/text_layer.h"
 
 #include <fontconfig/fontconfig.h>
@@ -33,15 +33,18 @@ enum FaceRole { ROLE_LATIN = 0, ROLE_GOTHIC = 1, ROLES = 2 };
 
 // What the game needs of each role, and where Debian ships it.
 struct FaceWanted {
-  const char* family;     // fontconfig family name
+  const char* family;     // fontconfig family name, taken first
   const char* boldStyle;  // style of the real bold face, or nullptr to embolden
-  const char* package;    // Debian package that installs it
+  const char* language;   // without the family, any face covering this language, or nullptr
+  const char* what;       // how the missing face is named to the player
+  const char* package;    // Debian package that installs the family
 };
 // The label face: DejaVu Sans Mono keeps "0" and "O" apart at 12 pixels and stretches
-// cleanly to the 48-pixel title; the Gothic face is fixed-pitch with Shift-JIS glyphs.
+// cleanly to the 48-pixel title; the Gothic face is fixed-pitch with Shift-JIS glyphs, and
+// any other Japanese face fontconfig knows draws the descriptions where it is missing.
 constexpr FaceWanted WANTED[ROLES] = {
-    {"DejaVu Sans Mono", "Bold", "fonts-dejavu-core"},
-    {"IPAGothic", nullptr, "fonts-ipafont-gothic"},
+    {"DejaVu Sans Mono", "Bold", nullptr, "font \"DejaVu Sans Mono\"", "fonts-dejavu-core"},
+    {"IPAGothic", nullptr, "ja", "Japanese font", "fonts-ipafont-gothic"},
 };
 
 // One cached glyph bitmap: 8-bit coverage, stored in the pool.
@@ -86,6 +89,17 @@ Line lines[MAX_LINES];
 
 bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
+// The file and face index of a fontconfig match.
+bool FontFile(FcPattern* font, char* path, size_t size, int32_t& index) {
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) return false;
+  std::snprintf(path, size, "%s", reinterpret_cast<const char*>(file));
+  int fcIndex = 0;
+  FcPatternGetInteger(font, FC_INDEX, 0, &fcIndex);
+  index = fcIndex;
+  return true;
+}
+
 // Finds a family through fontconfig; empty when only a substitute would come back.
 bool FindFont(const char* family, const char* style, char* path, size_t size, int32_t& index) {
   FcPattern* pattern = FcPatternCreate();
@@ -106,25 +120,50 @@ bool FindFont(const char* family, const char* style, char* path, size_t size, in
       !(FcPatternGetString(match, FC_STYLE, 0, &styleName) == FcResultMatch &&
         FcStrCmpIgnoreCase(styleName, reinterpret_cast<const FcChar8*>(style)) == 0))
     found = false;
-  FcChar8* file = nullptr;
-  int fcIndex = 0;
-  if (found && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-    std::snprintf(path, size, "%s", reinterpret_cast<const char*>(file));
-    FcPatternGetInteger(match, FC_INDEX, 0, &fcIndex);
-    index = fcIndex;
-  } else {
-    found = false;
-  }
+  found = found && FontFile(match, path, size, index);
   FcPatternDestroy(match);
   return found;
+}
+
+FT_Face OpenFile(const char* path, int32_t index) {
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, path, index, &face) != 0) return nullptr;
+  return face;
 }
 
 FT_Face OpenFace(const char* family, const char* style) {
   char path[1024];
   int32_t index = 0;
   if (!FindFont(family, style, path, sizeof path, index)) return nullptr;
+  return OpenFile(path, index);
+}
+
+// The best face that fontconfig says covers the language (its own order of preference,
+// monospaced faces first), regular weight preferred; nullptr when no installed face does.
+FT_Face OpenCoveringFace(const char* language) {
+  FcPattern* pattern = FcPatternCreate();
+  FcLangSet* wanted = FcLangSetCreate();
+  FcLangSetAdd(wanted, reinterpret_cast<const FcChar8*>(language));
+  FcPatternAddLangSet(pattern, FC_LANG, wanted);
+  FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
+  FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+  FcPatternDestroy(pattern);
   FT_Face face = nullptr;
-  if (FT_New_Face(library, path, index, &face) != 0) return nullptr;
+  for (int i = 0; fonts != nullptr && i < fonts->nfont && face == nullptr; ++i) {
+    FcLangSet* covered = nullptr;
+    if (FcPatternGetLangSet(fonts->fonts[i], FC_LANG, 0, &covered) != FcResultMatch ||
+        FcLangSetHasLang(covered, reinterpret_cast<const FcChar8*>(language)) != FcLangEqual)
+      continue;
+    char path[1024];
+    int32_t index = 0;
+    if (FontFile(fonts->fonts[i], path, sizeof path, index)) face = OpenFile(path, index);
+  }
+  if (fonts != nullptr) FcFontSetDestroy(fonts);
+  FcLangSetDestroy(wanted);
   return face;
 }
 
@@ -393,13 +432,15 @@ bool TextLayerStartup() {
       any = true;
       continue;
     }
-    info.face = OpenFace(WANTED[role].family, nullptr);
+    const FaceWanted& wanted = WANTED[role];
+    info.face = OpenFace(wanted.family, nullptr);
+    if (info.face == nullptr && wanted.language) info.face = OpenCoveringFace(wanted.language);
     if (info.face == nullptr) {
-      std::fprintf(stderr, "tirvan: font \"%s\" not found; install the Debian package %s\n",
-                   WANTED[role].family, WANTED[role].package);
+      std::fprintf(stderr, "tirvan: no %s found; install the Debian package %s\n", wanted.what,
+                   wanted.package);
       continue;
     }
-    if (WANTED[role].boldStyle) info.boldFace = OpenFace(WANTED[role].family, WANTED[role].boldStyle);
+    if (wanted.boldStyle) info.boldFace = OpenFace(wanted.family, wanted.boldStyle);
     ReadMetrics(info);
     any = true;
   }

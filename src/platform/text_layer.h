@@ -5,8 +5,9 @@
 
 #include "draw/text.h"
 
-// Opens the faces (a Latin face for labels, IPA Gothic for Shift-JIS). A missing face
-// prints one line naming its Debian package; text then draws what it can. False if none.
+// Opens the faces: a Latin face for labels, and for Shift-JIS IPA Gothic or else any face
+// fontconfig says covers Japanese. A missing face prints one line naming a Debian package
+// to install; text then draws what it can. False if none.
 bool TextLayerStartup();
 void TextLayerShutdown();
 // The TextLayer handed to SetTextLayer: cells of run.height x run.advance, CR LF breaks,

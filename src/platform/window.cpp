@@ -12,6 +12,7 @@
 #include "platform/gamepad.h"
 #include "platform/keyboard.h"
 #include "platform/scaling.h"
+#include "platform/window_icon.h"
 #include "ports/surface.h"
 
 namespace {
@@ -88,7 +89,6 @@ bool WindowStartup(int32_t scale, bool startFullscreen) {
   SDL_SetHint(SDL_HINT_APP_NAME, "tirvan");
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", "tirvan", 1);
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     SDL_Log("tirvan: no display: %s", SDL_GetError());
@@ -124,6 +124,7 @@ bool WindowStartup(int32_t scale, bool startFullscreen) {
     std::memset(shown, 0, sizeof shown);  // the texture starts as the black picture
     SDL_UpdateTexture(texture, nullptr, shown, SCREEN_WIDTH * static_cast<int>(sizeof(uint32_t)));
   }
+  SetWindowIconPicture(window);
   SDL_ShowWindow(window);  // after the renderer, which may remake the window
   FillRect(BackBuffer, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, Colour{0, 0, 0});
   presentDue = true;

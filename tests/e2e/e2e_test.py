@@ -125,6 +125,17 @@ class Xlib:
         self.x.XFlush(self.d)
 
 
+def title_name_and_bar(rgb):
+    """The title's name (its pixels of the name's colour above the list) and where the
+    selection bar stands, from a 360 x 480 RGB picture."""
+    name = bytes((192, 208, 224))
+    top = rgb[: 360 * 56 * 3]
+    pixels = sum(1 for i in range(0, len(top), 3) if top[i:i + 3] == name)
+    bar = bytes((160, 176, 181))
+    rows = [y for y in range(480) if rgb[3 * (360 * y + 2): 3 * (360 * y + 2) + 3] == bar]
+    return pixels, rows[:1]
+
+
 def wait_for(what, timeout=60.0, step=0.05):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
@@ -338,7 +349,9 @@ class GameUnderXvfb(XvfbGame):
             self.save_png(w, name)
         self.press("z")
         self.wait_event("title 0")
-        self.picture_where(w, lambda p: p[: 360 * 60 * 3] == title[: 360 * 60 * 3])
+        # The title again, its bar on ENDLESS. Grid lines may glow where rings were still
+        # waiting when the game ended, so only the name and the bar are compared.
+        self.picture_where(w, lambda p: title_name_and_bar(p) == title_name_and_bar(title))
         self.x.send_close(w)
         self.assertEqual(self.wait_exit(), 0)
 
