@@ -19,31 +19,23 @@
 #include "ports/ports.h"
 #include "ports/surface.h"
 #include "support/random_keys.h"
-#ifdef TIRVAN_TEXT_LAYER
 #include <SDL.h>
 
 #include "platform/text_layer.h"
-#endif
 
 namespace {
 fakes::KeyDice dice{4242};
 
-#ifdef TIRVAN_TEXT_LAYER
 uint32_t SdlClock() { return SDL_GetTicks(); }
 void SdlSleep(int32_t ms) {
   if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
 }
-#endif
 
 void Setup() {
-#ifdef TIRVAN_TEXT_LAYER
   SDL_Init(SDL_INIT_TIMER);
   TextLayerStartup();
   SetTextLayer(DrawTextRun);
   SetClock(SdlClock, SdlSleep);
-#else
-  SetClock(nullptr, nullptr);  // the steady clock and sleep of the ports
-#endif
   LoadSheets();
   fakes::UseRandomKeys();
   SetSoundSink(nullptr);

@@ -2,7 +2,7 @@
 // full field under a long chain, the busiest play frame there can be (every cell drawn
 // with every layer, the glow at its strongest, eight popups at the age that shows all
 // three texts, a rotation sliding, the warning on) and the results at three stages.
-// With the FreeType text layer when the platform shell is linked in, else no text.
+// With the FreeType text layer, as the game draws its texts.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -18,26 +18,22 @@
 #include "modes/records.h"
 #include "ports/ports.h"
 #include "ports/surface.h"
-#ifdef TIRVAN_TEXT_LAYER
 #include "platform/text_layer.h"
 #include "program/program.h"
-#endif
 
 namespace {
 void Setup() {
   static bool done = false;
   if (!done) {
-#ifdef TIRVAN_TEXT_LAYER
     TextLayerStartup();
     SetTextLayer(DrawTextRun);
-#endif
     LoadSheets();
     done = true;
   }
   SetSoundSink(nullptr);
   SetKeySource(nullptr);
-  RandomSeed(7);
   ResetProgram();
+  RandomSeed(7);
   for (int32_t& word : RecordTable) word = CLEARED_FLAG | 123456;
 }
 

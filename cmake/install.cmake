@@ -1,20 +1,73 @@
-# The install layout of a Linux game, prefix-relative: the launcher beside bin/tirvan, the
-# desktop entry, the hicolor icons, the software-centre metainfo and the manual page.
-# (bin/tirvan itself is installed by src/platform, the sound set by tools/soundgen.)
+# The install layout of a Linux game, prefix-relative: the game binary, the sound set, the
+# command a player types (the launcher that gives every player their own records), the
+# desktop entry, the icons, the software-centre metainfo and the manual page.
+#
+# The default layout keeps everything under bin/ and share/tirvan/; TIRVAN_GAMES_LAYOUT is
+# Debian's games layout (games/tirvan, lib/games/tirvan/, share/games/tirvan/).
+option(TIRVAN_GAMES_LAYOUT
+       "Install as Debian games are: the command in games/, the binary in lib/games/tirvan/" OFF)
+if(TIRVAN_GAMES_LAYOUT)
+  set(TIRVAN_COMMAND tirvan)                           # what the player types
+  set(TIRVAN_COMMAND_DIR games)
+  set(TIRVAN_GAME_DIR lib/games/tirvan)                # the game binary, also called tirvan
+  set(TIRVAN_SOUND_DIR ${CMAKE_INSTALL_DATADIR}/games/tirvan/data)
+else()
+  set(TIRVAN_COMMAND tirvan-launch)
+  set(TIRVAN_COMMAND_DIR ${CMAKE_INSTALL_BINDIR})
+  set(TIRVAN_GAME_DIR ${CMAKE_INSTALL_BINDIR})
+  set(TIRVAN_SOUND_DIR ${CMAKE_INSTALL_DATADIR}/tirvan/data)
+endif()
 
-# The launcher finds the sound set relative to its own folder.
-file(RELATIVE_PATH TIRVAN_DATA_FROM_BIN
-     /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CMAKE_INSTALL_DATADIR}/tirvan/data)
-configure_file(${CMAKE_SOURCE_DIR}/dist/tirvan-launch.in ${CMAKE_BINARY_DIR}/dist/tirvan-launch @ONLY)
-install(PROGRAMS ${CMAKE_BINARY_DIR}/dist/tirvan-launch DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tirvan RUNTIME DESTINATION ${TIRVAN_GAME_DIR})
+install(DIRECTORY ${CMAKE_BINARY_DIR}/data/ DESTINATION ${TIRVAN_SOUND_DIR})
 
-install(FILES ${CMAKE_SOURCE_DIR}/dist/tirvan.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/dist/tirvan.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${CMAKE_SOURCE_DIR}/dist/tirvan.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# The launcher finds the game and the sound set relative to its own folder, so the prefix
+# can be moved after installing.
+file(RELATIVE_PATH TIRVAN_GAME_FROM_COMMAND /prefix/${TIRVAN_COMMAND_DIR}
+     /prefix/${TIRVAN_GAME_DIR}/tirvan)
+file(RELATIVE_PATH TIRVAN_DATA_FROM_COMMAND /prefix/${TIRVAN_COMMAND_DIR}
+     /prefix/${TIRVAN_SOUND_DIR})
+configure_file(${CMAKE_SOURCE_DIR}/dist/launcher.in ${CMAKE_BINARY_DIR}/dist/${TIRVAN_COMMAND}
+               @ONLY)
+install(PROGRAMS ${CMAKE_BINARY_DIR}/dist/${TIRVAN_COMMAND} DESTINATION ${TIRVAN_COMMAND_DIR})
+
+# The metainfo names the commands the package provides.
+if(TIRVAN_GAMES_LAYOUT)
+  set(TIRVAN_PROVIDED_BINARIES "<binary>tirvan</binary>")
+else()
+  set(TIRVAN_PROVIDED_BINARIES "<binary>tirvan</binary>\n    <binary>tirvan-launch</binary>")
+endif()
+configure_file(${CMAKE_SOURCE_DIR}/dist/metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/dist/${TIRVAN_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/dist/${TIRVAN_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The desktop entry and the manual page name installed paths, so they are written when
+# installing, with the prefix of that install (cmake --install --prefix may differ from
+# the configured one). The desktop entry's Exec is absolute, so the menu starts the game
+# whether or not the prefix's command folder is on PATH; a path with characters the
+# desktop entry format reserves is quoted as that format says.
+install(CODE "
+  set(TIRVAN_APP_ID [[${TIRVAN_APP_ID}]])
+  set(TIRVAN_COMMAND [[${TIRVAN_COMMAND}]])
+  set(TIRVAN_VERSION [[${PROJECT_VERSION}]])
+  set(TIRVAN_GAMES_LAYOUT [[${TIRVAN_GAMES_LAYOUT}]])
+  set(command_path \"\${CMAKE_INSTALL_PREFIX}/${TIRVAN_COMMAND_DIR}/${TIRVAN_COMMAND}\")
+  set(TIRVAN_GAME_PATH \"\${CMAKE_INSTALL_PREFIX}/${TIRVAN_GAME_DIR}/tirvan\")
+  set(TIRVAN_SOUND_PATH \"\${CMAKE_INSTALL_PREFIX}/${TIRVAN_SOUND_DIR}\")
+  set(out [[${CMAKE_BINARY_DIR}/dist/installed]])
+  include([[${CMAKE_SOURCE_DIR}/cmake/install_configured.cmake]])
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\"
+       TYPE FILE FILES \"\${out}/\${TIRVAN_APP_ID}.desktop\")
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man6\"
+       TYPE FILE FILES \"\${out}/tirvan.6\")
+")
 
 if(TARGET tirvan_icons)  # drawn by tools/icongen
-  foreach(size 16 22 24 32 48 64 128 256)
-    install(FILES ${CMAKE_BINARY_DIR}/icons/hicolor/${size}x${size}/apps/tirvan.png
+  foreach(size ${TIRVAN_ICON_SIZES})
+    install(FILES ${CMAKE_BINARY_DIR}/icons/hicolor/${size}x${size}/apps/${TIRVAN_APP_ID}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
   endforeach()
+  install(FILES ${CMAKE_BINARY_DIR}/icons/hicolor/scalable/apps/${TIRVAN_APP_ID}.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()

@@ -1,5 +1,7 @@
 // One paint: the screen that screenPhase and resultsCounter select, drawn into the
-// target in a fixed order over a black background. Reads the state, never changes it.
+// target in a fixed order over a black background. The rules' state is only read; a paint
+// does change two things of its own: the sprite picker advances the painter's generator,
+// and the warning restarts its sound every 25 frames from inside the paint.
 #include "draw/paint.h"
 
 #include "draw/field_draw.h"

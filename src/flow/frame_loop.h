@@ -11,10 +11,7 @@ constexpr int32_t RESULTS_LAST = 124;     // the last of the three stops that wa
 void TitleStep(const int32_t* pressed);
 void ResultsStep();
 // Runs the game logic up to the next pace point (one paced frame's worth) and returns;
-// the caller then paints, presents and calls PaceFrame. Logic and painting take turns on
-// one thread, so a paint never sees a frame half done and the save never sees a record
-// half written, with no lock; the order of work within a frame and the pacing are those
-// of a separate game thread.
+// the caller then paints, presents and calls PaceFrame.
 void RunToPacePoint();
 void PaceFrame();          // sleeps out the rest of the 20 ms frame
 void ResetFrameLoop();     // back to the program-start state of the loop (tests)

@@ -1,5 +1,5 @@
-// How SPEED and PANEL grow as rows rise, LEVEL, each mode's goal and each mode's end.
-// All of it runs on the game thread, once per play frame, in the play step's order.
+// How SPEED and PANEL grow as rows rise, LEVEL, each mode's goal and each mode's end,
+// each run once per play frame in the play step's order.
 #include "modes/progression.h"
 
 #include "field/field.h"

@@ -1,6 +1,5 @@
 // Each mode's record word (best SCORE, or FULL's fewest rises, plus the cleared flag),
 // the rank letters derived from a value, and the unlock stage of the title menu.
-// Only the game thread writes RecordTable once the game is running.
 #include "modes/records.h"
 
 #include "game/game_state.h"

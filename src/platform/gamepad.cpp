@@ -1,6 +1,6 @@
 // Game controllers as a second keyboard: the open controllers, what each one holds, and
-// the virtual keys that follow from it. Runs on the window thread, fed by the main loop's
-// events; it holds keys as the pad source of the virtual keys, beside the keyboard.
+// the virtual keys that follow from it. Fed by the main loop's events, it holds keys as
+// the pad source of the virtual keys, beside the keyboard.
 #include "platform/gamepad.h"
 
 #include "ports/ports.h"
@@ -20,8 +20,9 @@ Pad pads[GAMEPAD_SLOTS];
 int32_t padKeys[256];  // 1 = held by some controller, by virtual-key code
 
 // The virtual keys a controller can hold.
-constexpr int32_t PAD_CODES[] = {VK_LEFT_CODE, VK_RIGHT_CODE, VK_UP_CODE,     VK_DOWN_CODE, VK_Z_CODE,
-                                 VK_X_CODE,    VK_C_CODE,     VK_ESCAPE_CODE, VK_PAUSE_CODE};
+constexpr int32_t PAD_CODES[] = {VK_LEFT_CODE, VK_RIGHT_CODE, VK_UP_CODE,     VK_DOWN_CODE,
+                                 VK_Z_CODE,    VK_X_CODE,     VK_C_CODE,      VK_ESCAPE_CODE,
+                                 VK_PAUSE_CODE};
 
 bool Holds(const Pad& p, int32_t code) {
   const bool* b = p.button;

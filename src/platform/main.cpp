@@ -1,7 +1,15 @@
-// The entry point: start-up in order (random seed, window, back buffer, sheets, records,
-// sounds), the frame loop on this one thread, and the closing step (sounds closed,
-// records saved, window released) however the game is asked to end. With --replay FILE
-// the run plays that recorded game back instead, touches no save.dat and ends with it.
+// The entry point: the command line, start-up in order (random seed, window, back buffer,
+// sheets, records, sounds), the frame loop, and the closing step (sounds closed, records
+// saved, window released) however the game is asked to end. With --replay FILE the run
+// plays that recorded game back instead, touches no save.dat and ends with it.
+//
+// One thread runs the whole game. Each pass of the loop handles the window's events, runs
+// the logic up to the next pace point, paints the back buffer, presents it and sleeps out
+// the rest of the 20 ms frame. Logic and painting take turns, so a paint never sees a
+// frame half done, the rules' random source and the painter's own generator are never
+// advanced at once, sound commands run as they are sent, and the save at the end reads a
+// complete record table. Only the audio device's callback runs on a thread of its own;
+// the sound layer guards what it shares with it.
 #include <SDL.h>
 
 #include <cstdio>
@@ -38,19 +46,20 @@ void PrintProblem(const char* line) { std::fprintf(stderr, "tirvan: %s\n", line)
 
 // The frames of the loop until the window closes (or a --replay run's game is over). A
 // replay played fast runs four frames of logic to a paced frame, each painted, so the
-// painter's sprites and its warning sound are those of every frame; a paused game presents
-// nothing new, so a pause costs next to nothing.
+// painter's sprites and its warning sound are those of every frame. A paused game's
+// picture cannot change, so once it is painted it is not painted again, and the window
+// presents nothing new: a pause costs next to nothing.
 void RunFrames() {
-  bool stillShown = false;  // a paused game's picture is on the screen; it cannot change
+  bool stillPainted = false;  // the back buffer holds the paused game's picture
   while (PumpEvents()) {
     const int32_t frames = LogicFramesPerPace();
     for (int32_t n = 0; n < frames; ++n) {
       RunToPacePoint();
       if (ReplayOver()) return;  // the last picture of the replay stays until the window goes
-      if (!(GamePaused() && stillShown)) PaintScreen(BackBuffer);
+      if (!(GamePaused() && stillPainted)) PaintScreen(BackBuffer);
+      stillPainted = GamePaused();
     }
-    if (!(GamePaused() && stillShown)) PresentBackBuffer();
-    stillShown = GamePaused();
+    PresentBackBuffer();
     ReportFrameEvents();
     PaceFrame();
   }
@@ -84,7 +93,8 @@ int main(int argc, char** argv) {
   TestEventsStartup();
   RandomSeed(static_cast<uint32_t>(std::time(nullptr)));
   InstallClosingSignals();
-  if (!WindowStartup()) return replayRun ? 1 : 0;  // no display, no game
+  if (!WindowStartup(options.scale, options.fullscreen)) return replayRun ? 1 : 0;  // no display
+  SetWindowAwayHook(RequestPause);  // a game in play pauses when the player turns away
   TextLayerStartup();
   SetTextLayer(DrawTextRun);
   SetKeySource(VirtualKeyDown);

@@ -1,7 +1,7 @@
 // The test event channel: what the last reported frame showed, compared with the game's
 // state after the next one; each difference becomes a line such as "key 5a down",
-// "title 3", "replay 1", "play 0", "pause 1" or "results 122", and every frame ends with
-// "frame N".
+// "title 3", "replay 1", "play 0", "pause 1", "rings 1 240", "vanish 240", "results 122"
+// or "fullscreen 1", and every frame ends with "frame N".
 #include "platform/test_events.h"
 
 #include <cstdarg>
@@ -11,6 +11,7 @@
 
 #include "flow/frame_loop.h"
 #include "game/game_state.h"
+#include "platform/window.h"
 #include "replay/replays.h"
 
 namespace {
@@ -23,10 +24,13 @@ struct Reported {
   int32_t screenPhase;      // -1 before the first frame
   int32_t resultsCounter;   // as in GameState
   int32_t titleSelection;   // as in GameState
+  int32_t chainCount;       // ring detections of the chain waiting, as in GameState
+  int32_t deleteTimes;      // vanishes of this game, as in GameState
+  bool fullscreen;          // the window was in fullscreen
   bool paused;              // a game stood still
   bool replay;              // a replay was playing
 };
-Reported reported = {{}, -1, 0, 0, false, false};
+Reported reported = {{}, -1, 0, 0, 0, 0, false, false, false};
 int64_t framesPresented = 0;  // frames reported since start-up
 
 void ReportKeys() {
@@ -35,6 +39,16 @@ void ReportKeys() {
     reported.keys[k] = PreviousKeys[k];
     TestEvent("key %02x %s", static_cast<unsigned>(k), PreviousKeys[k] ? "down" : "up");
   }
+}
+
+// In play: a ring detection ("rings <detections in the chain> <chain value>") and a vanish
+// ("vanish <SCORE after it>"), so tests can count the frames between them.
+void ReportRings() {
+  if (Game.deleteTimes != reported.deleteTimes) TestEvent("vanish %d", Game.score);
+  if (Game.chainCount > reported.chainCount)
+    TestEvent("rings %d %d", Game.chainCount, Game.pendingScore);
+  reported.chainCount = Game.chainCount;
+  reported.deleteTimes = Game.deleteTimes;
 }
 
 void ReportScreens() {
@@ -46,7 +60,12 @@ void ReportScreens() {
     if (!wasTitle || Game.titleSelection != reported.titleSelection)
       TestEvent("title %d", Game.titleSelection);
   } else if (Game.resultsCounter == 0) {
-    if (!wasPlay) TestEvent("play %d", Game.mode);
+    if (!wasPlay) {
+      TestEvent("play %d", Game.mode);
+      reported.chainCount = 0;
+      reported.deleteTimes = 0;
+    }
+    ReportRings();
   } else if (Game.resultsCounter > 0 && Game.resultsCounter != reported.resultsCounter) {
     TestEvent("results %d", Game.resultsCounter);
   }
@@ -55,6 +74,12 @@ void ReportScreens() {
   reported.screenPhase = Game.screenPhase;
   reported.resultsCounter = Game.resultsCounter;
   reported.titleSelection = Game.titleSelection;
+}
+
+void ReportWindow() {
+  if (WindowIsFullscreen() == reported.fullscreen) return;
+  reported.fullscreen = WindowIsFullscreen();
+  TestEvent("fullscreen %d", reported.fullscreen ? 1 : 0);
 }
 
 }  // namespace
@@ -87,5 +112,6 @@ void ReportFrameEvents() {
   if (channel == nullptr) return;
   ReportKeys();
   ReportScreens();
+  ReportWindow();
   TestEvent("frame %lld", static_cast<long long>(++framesPresented));  // the frame's last line
 }

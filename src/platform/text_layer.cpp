@@ -1,6 +1,6 @@
-// The FreeType text layer: the Latin label face and the IPA Gothic face for Shift-JIS,
-// each glyph stretched so an average character fills the fixed advance; lays a run out
-// into lines of cells, fills them black when opaque, blends the glyphs, underlines.
+// The FreeType text layer: the Latin label face and a Japanese face for Shift-JIS (IPA
+// Gothic first), each glyph stretched so an average character fills the fixed advance;
+// lays a run out into lines of cells, fills them black when opaque, blends, underlines.
 #include "platform/text_layer.h"
 
 #include <fontconfig/fontconfig.h>
@@ -33,15 +33,18 @@ enum FaceRole { ROLE_LATIN = 0, ROLE_GOTHIC = 1, ROLES = 2 };
 
 // What the game needs of each role, and where Debian ships it.
 struct FaceWanted {
-  const char* family;     // fontconfig family name
+  const char* family;     // fontconfig family name, taken first
   const char* boldStyle;  // style of the real bold face, or nullptr to embolden
-  const char* package;    // Debian package that installs it
+  const char* language;   // without the family, any face covering this language, or nullptr
+  const char* what;       // how the missing face is named to the player
+  const char* package;    // Debian package that installs the family
 };
 // The label face: DejaVu Sans Mono keeps "0" and "O" apart at 12 pixels and stretches
-// cleanly to the 48-pixel title; the Gothic face is fixed-pitch with Shift-JIS glyphs.
+// cleanly to the 48-pixel title; the Gothic face is fixed-pitch with Shift-JIS glyphs, and
+// any other Japanese face fontconfig knows draws the descriptions where it is missing.
 constexpr FaceWanted WANTED[ROLES] = {
-    {"DejaVu Sans Mono", "Bold", "fonts-dejavu-core"},
-    {"IPAGothic", nullptr, "fonts-ipafont-gothic"},
+    {"DejaVu Sans Mono", "Bold", nullptr, "font \"DejaVu Sans Mono\"", "fonts-dejavu-core"},
+    {"IPAGothic", nullptr, "ja", "Japanese font", "fonts-ipafont-gothic"},
 };
 
 // One cached glyph bitmap: 8-bit coverage, stored in the pool.
@@ -74,6 +77,7 @@ struct Unit {
   int32_t width;  // advance, or twice it for a double-byte character
   int32_t line;   // index into lines
   uint32_t code;  // single byte, or lead << 8 | trail
+  int32_t byte;   // where it starts in the run's text
 };
 struct Line {
   int32_t y;      // cell top
@@ -84,6 +88,17 @@ Unit units[MAX_UNITS];
 Line lines[MAX_LINES];
 
 bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// The file and face index of a fontconfig match.
+bool FontFile(FcPattern* font, char* path, size_t size, int32_t& index) {
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) return false;
+  std::snprintf(path, size, "%s", reinterpret_cast<const char*>(file));
+  int fcIndex = 0;
+  FcPatternGetInteger(font, FC_INDEX, 0, &fcIndex);
+  index = fcIndex;
+  return true;
+}
 
 // Finds a family through fontconfig; empty when only a substitute would come back.
 bool FindFont(const char* family, const char* style, char* path, size_t size, int32_t& index) {
@@ -105,25 +120,50 @@ bool FindFont(const char* family, const char* style, char* path, size_t size, in
       !(FcPatternGetString(match, FC_STYLE, 0, &styleName) == FcResultMatch &&
         FcStrCmpIgnoreCase(styleName, reinterpret_cast<const FcChar8*>(style)) == 0))
     found = false;
-  FcChar8* file = nullptr;
-  int fcIndex = 0;
-  if (found && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-    std::snprintf(path, size, "%s", reinterpret_cast<const char*>(file));
-    FcPatternGetInteger(match, FC_INDEX, 0, &fcIndex);
-    index = fcIndex;
-  } else {
-    found = false;
-  }
+  found = found && FontFile(match, path, size, index);
   FcPatternDestroy(match);
   return found;
+}
+
+FT_Face OpenFile(const char* path, int32_t index) {
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, path, index, &face) != 0) return nullptr;
+  return face;
 }
 
 FT_Face OpenFace(const char* family, const char* style) {
   char path[1024];
   int32_t index = 0;
   if (!FindFont(family, style, path, sizeof path, index)) return nullptr;
+  return OpenFile(path, index);
+}
+
+// The best face that fontconfig says covers the language (its own order of preference,
+// monospaced faces first), regular weight preferred; nullptr when no installed face does.
+FT_Face OpenCoveringFace(const char* language) {
+  FcPattern* pattern = FcPatternCreate();
+  FcLangSet* wanted = FcLangSetCreate();
+  FcLangSetAdd(wanted, reinterpret_cast<const FcChar8*>(language));
+  FcPatternAddLangSet(pattern, FC_LANG, wanted);
+  FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
+  FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+  FcPatternDestroy(pattern);
   FT_Face face = nullptr;
-  if (FT_New_Face(library, path, index, &face) != 0) return nullptr;
+  for (int i = 0; fonts != nullptr && i < fonts->nfont && face == nullptr; ++i) {
+    FcLangSet* covered = nullptr;
+    if (FcPatternGetLangSet(fonts->fonts[i], FC_LANG, 0, &covered) != FcResultMatch ||
+        FcLangSetHasLang(covered, reinterpret_cast<const FcChar8*>(language)) != FcLangEqual)
+      continue;
+    char path[1024];
+    int32_t index = 0;
+    if (FontFile(fonts->fonts[i], path, sizeof path, index)) face = OpenFile(path, index);
+  }
+  if (fonts != nullptr) FcFontSetDestroy(fonts);
+  FcLangSetDestroy(wanted);
   return face;
 }
 
@@ -291,8 +331,12 @@ void BlendGlyph(Surface& s, const Glyph& g, int32_t x0, int32_t y0, Box clip, Co
   }
 }
 
+// A full-width digit, ０ to ９ (82 4F to 82 58).
+bool IsWideDigit(const uint8_t* p) { return p[0] == 0x82 && p[1] >= 0x4F && p[1] <= 0x58; }
+
 // Width of the next breakable piece from text[i]: a run of single-byte non-space
-// characters, or one double-byte character with the closing marks that must follow it.
+// characters, or one double-byte character (a whole run of them for full-width digits, so
+// a number such as "１００" stays on one line) with the closing marks that must follow it.
 int32_t PieceWidth(const uint8_t* text, int32_t i, int32_t advance) {
   auto closing = [](const uint8_t* p) {
     if (!IsLeadByte(p[0]) || p[1] == 0) return false;
@@ -301,9 +345,11 @@ int32_t PieceWidth(const uint8_t* text, int32_t i, int32_t advance) {
            c == 0x8148 || c == 0x815B || c == 0x816A || c == 0x8176 || c == 0x8178;
   };
   if (IsLeadByte(text[i]) && text[i + 1] != 0) {
-    int32_t w = 2 * advance;
-    for (int32_t j = i + 2; closing(text + j); j += 2) w += 2 * advance;
-    return w;
+    int32_t j = i + 2;
+    if (IsWideDigit(text + i))
+      while (IsWideDigit(text + j)) j += 2;
+    while (closing(text + j)) j += 2;
+    return (j - i) * advance;  // two bytes, two advances
   }
   int32_t w = 0;
   for (int32_t j = i; text[j] > ' ' && !IsLeadByte(text[j]); ++j) w += advance;
@@ -318,11 +364,13 @@ int32_t Layout(const TextRun& run, int32_t& lineCount) {
   lines[0] = Line{run.y, run.x, run.x};
   int32_t penX = run.x;
   bool pieceStart = true;  // the next character may begin a new line in word-break mode
+  bool afterWideDigit = false;  // the last character placed was a full-width digit
   for (int32_t i = 0; text[i] != 0 && count < MAX_UNITS;) {
     uint8_t b = text[i];
     bool dbcs = IsLeadByte(b) && text[i + 1] != 0;
     int32_t w = dbcs ? 2 * run.advance : run.advance;
     bool lineEmpty = penX == run.x;
+    bool inNumber = dbcs && afterWideDigit && IsWideDigit(text + i);  // no break inside
     bool breakHere = false;
     if (b == '\r' || b == '\n') {
       i += (b == '\r' && text[i + 1] == '\n') ? 2 : 1;
@@ -335,7 +383,8 @@ int32_t Layout(const TextRun& run, int32_t& lineCount) {
     } else if (run.wordBreak && !lineEmpty) {
       // A word that would cross the box's right edge moves to the next line; a word
       // wider than the whole box breaks where it reaches the edge.
-      if ((pieceStart || dbcs) && penX + PieceWidth(text, i, run.advance) > run.clipRight)
+      if ((pieceStart || dbcs) && !inNumber &&
+          penX + PieceWidth(text, i, run.advance) > run.clipRight)
         breakHere = true;
       else if (penX + w > run.clipRight)
         breakHere = true;
@@ -349,16 +398,26 @@ int32_t Layout(const TextRun& run, int32_t& lineCount) {
       continue;
     }
     uint32_t code = dbcs ? (static_cast<uint32_t>(b) << 8) | text[i + 1] : b;
-    units[count++] = Unit{penX, w, lineCount - 1, code};
+    units[count++] = Unit{penX, w, lineCount - 1, code, i};
     penX += w;
     lines[lineCount - 1].right = penX;
     pieceStart = dbcs || b == ' ' || b >= 0x80;
+    afterWideDigit = dbcs && IsWideDigit(text + i);
     i += dbcs ? 2 : 1;
   }
   return count;
 }
 
 }  // namespace
+
+int32_t LineStarts(const TextRun& run, int32_t* starts, int32_t max) {
+  int32_t lineCount = 0;
+  const int32_t count = run.text != nullptr && run.advance > 0 ? Layout(run, lineCount) : 0;
+  for (int32_t k = 0; k < lineCount && k < max; ++k) starts[k] = -1;
+  for (int32_t k = count - 1; k >= 0; --k)
+    if (units[k].line < max) starts[units[k].line] = units[k].byte;
+  return lineCount;
+}
 
 bool TextLayerStartup() {
   if (library == nullptr && FT_Init_FreeType(&library) != 0) {
@@ -373,13 +432,15 @@ bool TextLayerStartup() {
       any = true;
       continue;
     }
-    info.face = OpenFace(WANTED[role].family, nullptr);
+    const FaceWanted& wanted = WANTED[role];
+    info.face = OpenFace(wanted.family, nullptr);
+    if (info.face == nullptr && wanted.language) info.face = OpenCoveringFace(wanted.language);
     if (info.face == nullptr) {
-      std::fprintf(stderr, "tirvan: font \"%s\" not found; install the Debian package %s\n",
-                   WANTED[role].family, WANTED[role].package);
+      std::fprintf(stderr, "tirvan: no %s found; install the Debian package %s\n", wanted.what,
+                   wanted.package);
       continue;
     }
-    if (WANTED[role].boldStyle) info.boldFace = OpenFace(WANTED[role].family, WANTED[role].boldStyle);
+    if (wanted.boldStyle) info.boldFace = OpenFace(wanted.family, wanted.boldStyle);
     ReadMetrics(info);
     any = true;
   }

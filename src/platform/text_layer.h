@@ -5,10 +5,15 @@
 
 #include "draw/text.h"
 
-// Opens the faces (a Latin face for labels, IPA Gothic for Shift-JIS). A missing face
-// prints one line naming its Debian package; text then draws what it can. False if none.
+// Opens the faces: a Latin face for labels, and for Shift-JIS IPA Gothic or else any face
+// fontconfig says covers Japanese. A missing face prints one line naming a Debian package
+// to install; text then draws what it can. False if none.
 bool TextLayerStartup();
 void TextLayerShutdown();
 // The TextLayer handed to SetTextLayer: cells of run.height x run.advance, CR LF breaks,
 // word break at the clip box's right edge when asked, clipped to the box and the surface.
 void DrawTextRun(Surface& target, const TextRun& run);
+// Where the lines of a run begin, as DrawTextRun lays them out: the byte offset in
+// run.text of each line's first character (-1 for a line without any), for the first max
+// lines; returns the number of lines.
+int32_t LineStarts(const TextRun& run, int32_t* starts, int32_t max);

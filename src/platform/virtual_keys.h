@@ -1,6 +1,6 @@
-// The down state of every virtual-key code, fed by the keyboard (and later a gamepad):
-// a key counts as down while any of its sources holds it. Read by the game through
-// KeyIsDown once VirtualKeyDown is plugged in with SetKeySource.
+// The down state of every virtual-key code, fed by the keyboard and the game controllers:
+// a key counts as down while any of its sources holds it. The game reads it through
+// KeyIsDown, with VirtualKeyDown plugged in by SetKeySource.
 #pragma once
 #include <cstdint>
 

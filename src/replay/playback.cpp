@@ -53,8 +53,8 @@ struct Playback {
   bool fast = false;        // four frames to a paced frame
   ReplayInfo info{};
   KeyRunReader keys{};
-  int32_t frame = 0;        // play frames fed so far
-  int32_t atStop = 0;       // results frames at the current stop
+  int32_t frame = 0;   // play frames fed so far
+  int32_t atStop = 0;  // results frames at the current stop
   char name[NAME_BYTES] = {};
   Session saved{};
 };
@@ -127,8 +127,8 @@ bool Check(int32_t count) {
   }
   const ModeRow& row = ModeTable[info.mode];
   if (info.startSpeed != row.startSpeed || info.startPanel != row.startPanel) {
-    Report("%s was recorded with other rules: %s started at SPEED %d, PANEL %d (now %d, %d)", pb.name,
-           row.name, info.startSpeed, info.startPanel, row.startSpeed, row.startPanel);
+    Report("%s was recorded with other rules: %s started at SPEED %d, PANEL %d (now %d, %d)",
+           pb.name, row.name, info.startSpeed, info.startPanel, row.startSpeed, row.startPanel);
     return false;
   }
   pb.info = info;
@@ -146,10 +146,11 @@ void ToggleSpeed(const KeyState& keys) {
 
 void Fail() {
   pb.failed = true;
-  Report("%s does not reproduce its game: frame %d, SCORE %d, rise %d, field %08x; "
-         "the replay ends at frame %d, SCORE %d, rise %d, field %08x",
-         pb.name, pb.frame, Game.score, Game.upline, FieldChecksum(), pb.info.playFrames,
-         pb.info.score, pb.info.upline, pb.info.fieldChecksum);
+  Report(
+      "%s does not reproduce its game: frame %d, SCORE %d, rise %d, field %08x; "
+      "the replay ends at frame %d, SCORE %d, rise %d, field %08x",
+      pb.name, pb.frame, Game.score, Game.upline, FieldChecksum(), pb.info.playFrames,
+      pb.info.score, pb.info.upline, pb.info.fieldChecksum);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 // Loading: false, with the problem reported in one line, when the bytes cannot be played.
 bool PlaybackLoadFile(const char* path);  // through the file door
 bool PlaybackLoadBytes(const uint8_t* bytes, int32_t count, const char* name);
-void PlaybackArm(bool endsTheRun);        // the next title frame starts the loaded game
+void PlaybackArm(bool endsTheRun);  // the next title frame starts the loaded game
 
 bool PlaybackArmed();
 bool PlaybackRunning();  // from just before its StartGame to the end of its results

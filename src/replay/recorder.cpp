@@ -27,7 +27,7 @@ struct Recording {
   bool on = false;    // a game is being recorded
   ReplayInfo info{};  // its start values, then its outcome
   KeyRunWriter keys{};
-  int32_t size = 0;   // bytes of the last finished file in image; 0: none yet
+  int32_t size = 0;  // bytes of the last finished file in image; 0: none yet
 };
 Recording rec;
 

@@ -9,17 +9,18 @@
 #include "modes/mode_table.h"
 #include "ports/ports.h"
 
-const int32_t REPLAY_KEY_CODES[REPLAY_KEYS] = {VK_LEFT_CODE, VK_UP_CODE, VK_RIGHT_CODE, VK_DOWN_CODE,
-                                               VK_Z_CODE,    VK_X_CODE,  VK_C_CODE,     VK_ESCAPE_CODE};
+const int32_t REPLAY_KEY_CODES[REPLAY_KEYS] = {VK_LEFT_CODE, VK_UP_CODE,    VK_RIGHT_CODE,
+                                               VK_DOWN_CODE, VK_Z_CODE,     VK_X_CODE,
+                                               VK_C_CODE,    VK_ESCAPE_CODE};
 
 namespace {
 
 constexpr char MAGIC[8] = {'T', 'I', 'R', 'V', 'A', 'N', 'R', 'P'};
-constexpr int32_t FORMAT_AT = 8;             // byte offsets in the header
+constexpr int32_t FORMAT_AT = 8;  // byte offsets in the header
 constexpr int32_t VERSION_AT = 12;
-constexpr int32_t WORDS_AT = 28;             // mode .. keyBytes, then the zero word
+constexpr int32_t WORDS_AT = 28;  // mode .. keyBytes, then the zero word
 constexpr int32_t HEADER_WORDS = 17;
-constexpr int32_t VARINT_BYTES_MAX = 5;      // a 31-bit count in groups of 7 bits
+constexpr int32_t VARINT_BYTES_MAX = 5;  // a 31-bit count in groups of 7 bits
 constexpr uint32_t FNV_OFFSET = 2166136261u;
 constexpr uint32_t FNV_PRIME = 16777619u;
 
@@ -84,20 +85,26 @@ bool ValuesFit(const ReplayInfo& info) {
   return InRange(info.mode, 0, MODE_COUNT - 1) && (info.flags & ~REPLAY_FLAG_TRUNCATED) == 0 &&
          info.lastProgressRise >= 0 && InRange(info.nextPopup, 0, 7) &&
          InRange(info.shadePhase, 0, 1) && InRange(info.rotX, 0, FIELD_COLUMNS - 2) &&
-         InRange(info.rotY, 0, ACTIVE_ROWS - 2) && info.rotFrames >= 0 && info.spriteVariants != 0 &&
-         info.playFrames >= 1 && (info.result == 1 || info.result == -1) &&
-         InRange(info.score, 0, 999999) && info.upline >= 0;
+         InRange(info.rotY, 0, ACTIVE_ROWS - 2) && info.rotFrames >= 0 &&
+         info.spriteVariants != 0 && info.playFrames >= 1 &&
+         (info.result == 1 || info.result == -1) && InRange(info.score, 0, 999999) &&
+         info.upline >= 0;
 }
 
 }  // namespace
 
 const char* ReplayProblemText(ReplayProblem problem) {
   switch (problem) {
-    case ReplayProblem::None: return "is a replay";
-    case ReplayProblem::NotAReplay: return "is not a replay file";
-    case ReplayProblem::OtherFormat: return "is a replay of another format version";
-    case ReplayProblem::Damaged: return "is damaged";
-    case ReplayProblem::Truncated: return "was cut short when it was recorded (its game outgrew a replay)";
+    case ReplayProblem::None:
+      return "is a replay";
+    case ReplayProblem::NotAReplay:
+      return "is not a replay file";
+    case ReplayProblem::OtherFormat:
+      return "is a replay of another format version";
+    case ReplayProblem::Damaged:
+      return "is damaged";
+    case ReplayProblem::Truncated:
+      return "was cut short when it was recorded (its game outgrew a replay)";
   }
   return "cannot be read";
 }
@@ -207,7 +214,8 @@ ReplayProblem ReadReplay(const uint8_t* bytes, int32_t count, ReplayInfo& info) 
 }
 
 bool PeekReplaySequence(const uint8_t* bytes, int32_t count, uint32_t& sequence) {
-  if (bytes == nullptr || count < REPLAY_HEADER_BYTES || std::memcmp(bytes, MAGIC, sizeof MAGIC) != 0 ||
+  if (bytes == nullptr || count < REPLAY_HEADER_BYTES ||
+      std::memcmp(bytes, MAGIC, sizeof MAGIC) != 0 ||
       GetWord(bytes + FORMAT_AT) != static_cast<uint32_t>(REPLAY_FORMAT))
     return false;
   sequence = GetWord(bytes + WORDS_AT + 8);
@@ -232,13 +240,23 @@ uint32_t FieldChecksum() {
     const int32_t* values;
     int32_t count;
   };
-  const Part parts[] = {{f.panels, FIELD_COLUMNS * FIELD_ROWS}, {f.marks, FIELD_COLUMNS * FIELD_ROWS},
-                        {f.holes, FIELD_COLUMNS * FIELD_ROWS},  {f.links, FIELD_COLUMNS * FIELD_ROWS},
-                        {f.overflow, FIELD_COLUMNS},            {f.incoming, FIELD_COLUMNS},
-                        {&f.nextRow, 1},      {&f.cursorX, 1},     {&f.cursorY, 1},
-                        {&f.rotX, 1},         {&f.rotY, 1},        {&f.rotFrames, 1},
-                        {&f.rotLength, 1},    {&f.ringCount, 1},   {&f.cornerCount, 1},
-                        {&f.enclosedCount, 1}, {&f.shadePhase, 1}};
+  const Part parts[] = {{f.panels, FIELD_COLUMNS * FIELD_ROWS},
+                        {f.marks, FIELD_COLUMNS * FIELD_ROWS},
+                        {f.holes, FIELD_COLUMNS * FIELD_ROWS},
+                        {f.links, FIELD_COLUMNS * FIELD_ROWS},
+                        {f.overflow, FIELD_COLUMNS},
+                        {f.incoming, FIELD_COLUMNS},
+                        {&f.nextRow, 1},
+                        {&f.cursorX, 1},
+                        {&f.cursorY, 1},
+                        {&f.rotX, 1},
+                        {&f.rotY, 1},
+                        {&f.rotFrames, 1},
+                        {&f.rotLength, 1},
+                        {&f.ringCount, 1},
+                        {&f.cornerCount, 1},
+                        {&f.enclosedCount, 1},
+                        {&f.shadePhase, 1}};
   uint32_t hash = FNV_OFFSET;
   for (const Part& part : parts) {
     for (int32_t i = 0; i < part.count; ++i) {
@@ -260,7 +278,8 @@ void LastReplayPath(int32_t slot, char (&path)[REPLAY_PATH_BYTES]) {
 void BestReplayPath(int32_t mode, char (&path)[REPLAY_PATH_BYTES]) {
   char name[sizeof ModeTable[0].name];
   int32_t n = 0;
-  for (const char* c = ModeTable[mode].name; *c != '\0' && n + 1 < static_cast<int32_t>(sizeof name); ++c)
+  for (const char* c = ModeTable[mode].name;
+       *c != '\0' && n + 1 < static_cast<int32_t>(sizeof name); ++c)
     name[n++] = *c == ' ' ? '-' : (*c >= 'A' && *c <= 'Z' ? static_cast<char>(*c - 'A' + 'a') : *c);
   name[n] = '\0';
   std::snprintf(path, sizeof path, "%s/best-%s.tvr", REPLAY_FOLDER, name);

@@ -15,9 +15,10 @@ constexpr int32_t REPLAY_FORMAT = 1;              // the format version this gam
 constexpr int32_t REPLAY_HEADER_BYTES = 96;       // bytes before the key runs
 constexpr int32_t REPLAY_TRAILER_BYTES = 20;      // the outcome and the CRC after them
 constexpr int32_t REPLAY_KEY_BYTES_MAX = 262144;  // key runs a replay holds at most, 256 KiB
-constexpr int32_t REPLAY_BYTES_MAX = REPLAY_HEADER_BYTES + REPLAY_KEY_BYTES_MAX + REPLAY_TRAILER_BYTES;
-constexpr int32_t REPLAY_VERSION_BYTES = 16;      // the game version text, zero-padded
-constexpr int32_t REPLAY_FLAG_TRUNCATED = 1;      // the key runs stop before the game did
+constexpr int32_t REPLAY_BYTES_MAX =
+    REPLAY_HEADER_BYTES + REPLAY_KEY_BYTES_MAX + REPLAY_TRAILER_BYTES;
+constexpr int32_t REPLAY_VERSION_BYTES = 16;  // the game version text, zero-padded
+constexpr int32_t REPLAY_FLAG_TRUNCATED = 1;  // the key runs stop before the game did
 
 // The eight keys the play step reads, one bit each of a frame's mask, lowest bit first.
 constexpr int32_t REPLAY_KEYS = 8;
@@ -25,29 +26,29 @@ extern const int32_t REPLAY_KEY_CODES[REPLAY_KEYS];
 
 // Everything a replay holds apart from its key runs.
 struct ReplayInfo {
-  int32_t format;               // REPLAY_FORMAT
+  int32_t format;                          // REPLAY_FORMAT
   char gameVersion[REPLAY_VERSION_BYTES];  // the game that recorded it, zero-terminated
-  int32_t mode;                 // MODE_ENDLESS..MODE_ULTIMATE
-  int32_t flags;                // REPLAY_FLAG_*
-  uint32_t sequence;            // the game's number in its folder: the newest has the highest
-  uint32_t randomState;         // the rules' random source just before StartGame
-  int32_t startSpeed;           // the mode's start SPEED when it was recorded
-  int32_t startPanel;           // the mode's start PANEL when it was recorded
-  int32_t recordWord;           // the mode's record word when the game began
-  int32_t lastProgressRise;     // left by the game before: steps the first frame's SPEED
-  int32_t nextPopup;            // left by the game before: the slot the first popup takes
-  int32_t shadePhase;           // left by the game before: the panels' shading
-  int32_t rotX, rotY;           // left by the game before: its last rotation's place
-  int32_t rotFrames;            // ...and age, still drawn in the first frames
-  uint32_t spriteVariants;      // the painter's sprite generator at StartGame, never 0
-  int32_t playFrames;           // play frames from StartGame to the end of the play phase
-  int32_t keyBytes;             // bytes of key runs, 0..REPLAY_KEY_BYTES_MAX
-  int32_t result;               // how the play phase ended: 1 game over, -1 abandoned
-  int32_t score;                // SCORE at the end
-  int32_t upline;               // rise count at the end
-  uint32_t fieldChecksum;       // FieldChecksum() at the end
-  int32_t endsInPause;          // read, not written: 1 when abandoned from the pause after
-                                // its last play frame (which then holds no Escape)
+  int32_t mode;                            // MODE_ENDLESS..MODE_ULTIMATE
+  int32_t flags;                           // REPLAY_FLAG_*
+  uint32_t sequence;         // the game's number in its folder: the newest has the highest
+  uint32_t randomState;      // the rules' random source just before StartGame
+  int32_t startSpeed;        // the mode's start SPEED when it was recorded
+  int32_t startPanel;        // the mode's start PANEL when it was recorded
+  int32_t recordWord;        // the mode's record word when the game began
+  int32_t lastProgressRise;  // left by the game before: steps the first frame's SPEED
+  int32_t nextPopup;         // left by the game before: the slot the first popup takes
+  int32_t shadePhase;        // left by the game before: the panels' shading
+  int32_t rotX, rotY;        // left by the game before: its last rotation's place
+  int32_t rotFrames;         // ...and age, still drawn in the first frames
+  uint32_t spriteVariants;   // the painter's sprite generator at StartGame, never 0
+  int32_t playFrames;        // play frames from StartGame to the end of the play phase
+  int32_t keyBytes;          // bytes of key runs, 0..REPLAY_KEY_BYTES_MAX
+  int32_t result;            // how the play phase ended: 1 game over, -1 abandoned
+  int32_t score;             // SCORE at the end
+  int32_t upline;            // rise count at the end
+  uint32_t fieldChecksum;    // FieldChecksum() at the end
+  int32_t endsInPause;       // read, not written: 1 when abandoned from the pause after
+                             // its last play frame (which then holds no Escape)
 };
 
 enum class ReplayProblem : int32_t {
@@ -97,7 +98,8 @@ uint32_t FieldChecksum();  // FNV-1a over the values of TheField, but its genera
 
 // The replays folder in the game's working folder, and its files.
 constexpr const char* REPLAY_FOLDER = "replays";
-constexpr int32_t LAST_REPLAYS = 20;     // last-00.tvr .. last-19.tvr, taken in turn
+constexpr int32_t LAST_REPLAYS = 20;  // last-00.tvr .. last-19.tvr, taken in turn
 constexpr int32_t REPLAY_PATH_BYTES = 64;
 void LastReplayPath(int32_t slot, char (&path)[REPLAY_PATH_BYTES]);  // "replays/last-07.tvr"
-void BestReplayPath(int32_t mode, char (&path)[REPLAY_PATH_BYTES]);  // "replays/best-3min-attack.tvr"
+void BestReplayPath(int32_t mode,
+                    char (&path)[REPLAY_PATH_BYTES]);  // "replays/best-3min-attack.tvr"

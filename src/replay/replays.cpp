@@ -2,8 +2,8 @@
 // else the recorder; and the title's R, which plays the selected mode's best game.
 #include "replay/replays.h"
 
-#include "game/game_state.h"
 #include "flow/watch.h"
+#include "game/game_state.h"
 #include "ports/ports.h"
 #include "replay/playback.h"
 #include "replay/recorder.h"
@@ -51,8 +51,8 @@ void PlayEnded(int32_t result) {
   }
 }
 
-const GameWatcher REPLAY_WATCHER = {TitleStarts,    GameStarting, PlaySampled,     PlaybackPaused,
-                                    PlayEnded,      PlaybackResults, PlaybackFinished};
+const GameWatcher REPLAY_WATCHER = {TitleStarts, GameStarting,    PlaySampled,     PlaybackPaused,
+                                    PlayEnded,   PlaybackResults, PlaybackFinished};
 
 }  // namespace
 

@@ -1,16 +1,22 @@
 # The real game in its own window, for the acceptance tests: a private Xvfb, a private
-# game directory (data/ linked from the build, an optional save.dat), held key presses
-# through XTEST, screenshots read back as RGB pixels, and the readers that turn pixels
-# into what the player sees (field cells, cursor, texts drawn by the game's text layer).
+# game directory (data/ linked from the build, an optional save.dat), key presses through
+# XTEST that wait for the game's own acknowledgement on its test event channel, the game
+# held still (SIGSTOP) while a picture is read, screenshots read back as RGB pixels, and
+# the readers that turn pixels into what the player sees (field cells, cursor, texts drawn
+# by the game's text layer).
 import ctypes
 import ctypes.util
 import os
+import re
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from game_events import KEY_CODES, GameEvents, key_down, key_up, press  # noqa: E402
 
 W, H = 360, 480          # the window's client area, pixels
 SKIP = 77                # ctest's skip code: no X server tools on this machine
@@ -82,6 +88,9 @@ class Game:
         self.proc = None
         self.wid = None
         self.env = None
+        self.events = None
+        self.events_dir = None
+        self.frozen = False
 
     # --- the X server and the game ------------------------------------------------
     def start_x(self):
@@ -104,8 +113,19 @@ class Game:
                         SDL_AUDIODRIVER="dummy")
         return self
 
-    def launch(self, timeout=20, command=None):
-        """Starts the game (or a command that ends by running it) and waits for its window."""
+    def new_events(self):
+        """A fresh event file for the next run of the game, outside the game directory
+        (which a test may fill to the last byte or make read-only)."""
+        if self.events_dir is None:
+            self.events_dir = tempfile.mkdtemp(prefix="tirvan-events-")
+        path = os.path.join(self.events_dir, "events-%d.log" % time.monotonic_ns())
+        self.events = GameEvents(path)
+        self.env["TIRVAN_TEST_EVENTS"] = path
+
+    def launch(self, timeout=60, command=None):
+        """Starts the game (or a command that ends by running it), waits for its window and
+        for the game to report its first title frame."""
+        self.new_events()
         self.proc = subprocess.Popen(command or [self.binary], cwd=self.dir, env=self.env,
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         deadline = time.time() + timeout
@@ -121,7 +141,8 @@ class Game:
         if self.wid is None:
             raise RuntimeError("no game window")
         self.xdo("windowfocus", "--sync", self.wid)
-        time.sleep(0.3)  # a few frames: the title is painted
+        self.wait_event("title")
+        self.settle()
         return self
 
     def start(self):
@@ -131,18 +152,71 @@ class Game:
         subprocess.run(["xdotool", *args], env=self.env, check=False,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-    # --- keys: each held for three or more frames, then released as long ---------
+    # --- keys and what the game says: every press is seen exactly once --------------
+    def wait_event(self, what):
+        return self.events.wait(what, alive=self.proc)
+
+    def seen(self, what):
+        return self.events.seen(what)
+
+    def event_frame(self, what):
+        """Waits for an event line; returns it and the number of the frame that wrote it."""
+        line = self.events.wait(what, alive=self.proc)
+        frame = self.events.wait(re.compile(r"^frame \d+$"), alive=self.proc, keep_place=True)
+        return line, int(frame.split()[1])
+
+    def frames(self, count):
+        """Waits until count more frames were presented."""
+        return self.events.wait_frames(count, alive=self.proc)
+
     def down(self, key):
-        self.xdo("keydown", key)
+        key_down(self.env, self.events, key, alive=self.proc)
 
     def up(self, key):
-        self.xdo("keyup", key)
+        key_up(self.env, self.events, key, alive=self.proc)
 
-    def key(self, key, hold=0.07, gap=0.06):
-        self.down(key)
-        time.sleep(hold)
+    def key(self, key):
+        press(self.env, self.events, key, alive=self.proc)
+
+    def settle(self):
+        """Waits out the title highlight's 15-frame glide (and any one-frame change)."""
+        self.frames(17)
+
+    # --- holding the game still: SIGSTOP freezes its frames, not the X server's picture ---
+    def freeze(self):
+        """Stops the game between two instructions; its window keeps the last picture it
+        presented. Returns the number of the last frame it reported."""
+        self.proc.send_signal(signal.SIGSTOP)
+        os.waitpid(self.proc.pid, os.WUNTRACED)
+        self.frozen = True
+        self.events.seen("")  # reads what the game wrote before it stopped
+        frame = 0
+        for line in reversed(self.events.lines):
+            if line.startswith("frame "):
+                frame = int(line.split()[1])
+                break
+        return frame
+
+    def thaw(self):
+        self.proc.send_signal(signal.SIGCONT)
+        self.frozen = False
+
+    def key_after_still(self, key):
+        """Presses a key decided on while the game is held still: it goes down before the
+        game runs on, so the game's next frame sees it."""
+        self.xdo("keydown", key)
+        self.thaw()
+        self.events.wait("key %02x down" % KEY_CODES[key], alive=self.proc)
         self.up(key)
-        time.sleep(gap)
+
+    def still_shot(self):
+        """A picture of the game held still, and the frame it was held at; the game runs
+        on once the picture is taken."""
+        frame = self.freeze()
+        try:
+            return self.shot(), frame
+        finally:
+            self.thaw()
 
     # --- pictures ---------------------------------------------------------------
     def shot(self):
@@ -158,7 +232,8 @@ class Game:
     def terminate(self):
         self.proc.send_signal(signal.SIGTERM)
 
-    def wait(self, timeout=10):
+    def wait(self, timeout=60):
+        """The game's exit status once it has ended, or None."""
         try:
             return self.proc.wait(timeout)
         except subprocess.TimeoutExpired:
@@ -175,12 +250,16 @@ class Game:
             return f.read()
 
     def stop(self):
+        if self.frozen and self.proc is not None and self.proc.poll() is None:
+            self.thaw()
         for p in (self.proc, self.xvfb):
             if p is not None and p.poll() is None:
                 p.kill()
                 p.wait()
         if self.own_dir:
             shutil.rmtree(self.dir, ignore_errors=True)
+        if self.events_dir is not None:
+            shutil.rmtree(self.events_dir, ignore_errors=True)
 
     def __enter__(self):
         return self

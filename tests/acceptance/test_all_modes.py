@@ -2,10 +2,9 @@
 # with its own record), each mode is chosen on the title, started with 'Z' and abandoned
 # with Escape; its play screen names it and shows its start SPEED, PANEL and record.
 import sys
-import time
 
-from gamewin import (Game, Label, TextProbe, check, need_tools, save_bytes, shows_exactly,
-                     title_selection)
+from gamewin import (Game, Label, TextProbe, check, fail, need_tools, save_bytes,
+                     shows_exactly, title_selection)
 
 # name, start SPEED, start PANEL
 MODES = [("ENDLESS", 1, 1), ("3MIN ATTACK", 1, 1), ("100LINE ATTACK", 1, 1),
@@ -35,27 +34,33 @@ def select(g, m):
     sel = title_selection(s)
     check(sel is not None, "the title is shown", s, "title")
     steps = (m - sel) % 9
-    key = "Down" if steps <= 4 else "Up"
+    key, step = ("Down", 1) if steps <= 4 else ("Up", -1)
     for _ in range(steps if steps <= 4 else 9 - steps):
         g.key(key)
-    time.sleep(0.35)  # the highlight glides into place over 15 frames
+        sel = (sel + step) % 9
+        g.wait_event("title %d" % sel)
+    g.settle()  # the highlight glides into place over 15 frames
     s = g.shot()
     check(title_selection(s) == m, f"the title selects {MODES[m][0]}", s, "title")
 
 
-def start_and_read(g, probe):
-    """Starts the selected mode and takes its first picture before the first row is
-    pushed (SPEED and PANEL grow with the rows); retries if the picture came too late."""
-    for _ in range(4):
+PUSH_FRAMES = 20  # the first row is pushed 21 frames into a game at the soonest
+
+
+def start_and_read(g, m):
+    """Starts the selected mode and takes its first picture, the game held still, before
+    the first row is pushed (SPEED and PANEL grow with the rows). The frame numbers say
+    whether the picture came in time; a late one is taken again from a new start."""
+    for _ in range(5):
         g.down("z")
-        time.sleep(0.06)
-        s = g.shot()
+        _, started = g.event_frame("play %d" % m)
+        s, held = g.still_shot()
         g.up("z")
-        if shows_exactly(probe, s, UPLINE_ZERO):
+        if held - started < PUSH_FRAMES:
             return s
         g.key("Escape")
-        time.sleep(0.3)
-    return s
+        g.wait_event("title %d" % m)
+    fail(f"{MODES[m][0]}: the test never held the game within {PUSH_FRAMES} frames of its start")
 
 
 def main():
@@ -72,7 +77,7 @@ def main():
 
         for m, (name, speed, panel) in enumerate(MODES):
             select(g, m)
-            s = start_and_read(g, probe)
+            s = start_and_read(g, m)
             check(shows_exactly(probe, s, UPLINE_ZERO), f"{name}: a picture before any push", s,
                   "modes")
             for label in panel_labels(m):
@@ -85,12 +90,13 @@ def main():
                 check(not (shows_exactly(probe, s, other[1]) and shows_exactly(probe, s, other[2])),
                       f"{name}: not the next mode's SPEED and PANEL", s, "modes")
             g.key("Escape")
-            time.sleep(0.3)
+            g.wait_event("title %d" % m)
+            g.settle()
             s = g.shot()
             check(title_selection(s) == m, f"{name}: Escape returns to the title", s, "modes")
 
         g.terminate()
-        check(g.wait(10) == 0, "SIGTERM ends the game cleanly")
+        check(g.wait() == 0, "SIGTERM ends the game cleanly")
         data = g.save()
         check(data == save_bytes(words),
               "abandoned games at score 0 leave the records as they were")

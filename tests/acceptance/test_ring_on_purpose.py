@@ -5,7 +5,6 @@
 # (it keeps rising), plays the two turns, and sees the hole squares, the dim ring panels
 # and their outline, the score popup, and 3.5 s later the SCORE grown by the chain.
 import sys
-import time
 
 from gamewin import (CELL, FIELD_LEFT, FIELD_TOP, Game, Label, TextProbe, check, fail,
                      need_tools, read_cursor, read_digits, read_field, save_bytes,
@@ -40,15 +39,17 @@ def border(rows):
 
 def move_cursor(g, cursor, target):
     for _ in range(abs(target[0] - cursor[0])):
-        g.key("Right" if target[0] > cursor[0] else "Left", hold=0.06, gap=0.05)
+        g.key("Right" if target[0] > cursor[0] else "Left")
     for _ in range(abs(target[1] - cursor[1])):
-        g.key("Down" if target[1] > cursor[1] else "Up", hold=0.06, gap=0.05)
+        g.key("Down" if target[1] > cursor[1] else "Up")
 
 
-def score_now(g, probe):
-    s = g.shot()
+def score_of(probe, s):
     text, worst = read_digits(probe, s, SCORE, 6, channel=2)
-    return text, worst, s
+    return text, worst
+
+
+VANISH_FRAMES = 175  # from the frame a ring is found to the frame it vanishes, 3.5 s
 
 
 def main():
@@ -58,45 +59,58 @@ def main():
     words = [(1 << 24)] * 9  # every mode open
     with Game(binary, data, save=save_bytes(words)).start() as g:
         g.key("Up")
+        g.wait_event("title 8")
         g.key("Up")  # ENDLESS wraps to ULTIMATE, then FULL
-        time.sleep(0.35)
+        g.wait_event("title 7")
+        g.settle()
         check(title_selection(g.shot()) == FULL, "the title selects FULL")
         g.key("z")
+        g.wait_event("play 7")
 
-        # Play the two turns, re-reading the screen before each.
-        deadline = time.time() + 25
+        # Play the two turns, reading the field with the game held still before each move.
         turns = 0
-        seen = None
-        while time.time() < deadline:
+        found = None
+        for _ in range(3000):  # the field fills up long before
+            if g.seen("rings"):
+                break
+            g.freeze()
+            if g.seen("rings"):
+                g.thaw()
+                break
             s = g.shot()
             rows, o = read_field(s)
             if rows is None:
-                if title_selection(s) is not None:
+                g.thaw()
+                if g.seen("results") or g.seen("title"):
                     fail("the game ended before a ring was made", s, "ring")
+                g.frames(1)
                 continue
-            if any("H" in row for row in rows):
-                seen = time.time()
-                break
             cursor = read_cursor(s, o)
             target = buried_pair(rows) or border(rows)
             if cursor is None or target is None:
-                time.sleep(0.03)
+                g.thaw()
+                g.frames(1)
                 continue
             if cursor != target:
+                g.thaw()
                 move_cursor(g, cursor, target)
                 continue  # read again: the field may have risen meanwhile
-            # At the target, and no push is close: the rise animation is not past its
-            # middle (the push comes at its end), so the rows stay put for the turn.
+            # At the target, and no push is close: the rise animation is not past its middle
+            # (the push comes at its end), so the rows stay put for the turn, which the game
+            # sees in its next frame.
             if o > 20:
-                time.sleep(0.03)
+                g.thaw()
+                g.frames(1)
                 continue
-            g.key("z", hold=0.06, gap=0.2)
+            g.key_after_still("z")
+            g.frames(2)
             turns += 1
-        check(seen is not None, f"a ring closed after {turns} turns", s, "ring")
+        line, found = g.event_frame("rings")
+        chain, value = (int(v) for v in line.split()[1:3])
+        check(chain == 1, f"a ring closed after {turns} turns: {line!r}")
 
-        # What a waiting ring looks like.
-        time.sleep(0.1)
-        s = g.shot()
+        # What a waiting ring looks like, the game held still just after it was found.
+        s, held = g.still_shot()
         rows, o = read_field(s)
         holes = [(c, r) for r in range(12) for c in range(7) if rows[r][c] == "H"]
         ring = [(c, r) for r in range(12) for c in range(7) if rows[r][c] == "R"]
@@ -111,36 +125,44 @@ def main():
         outline = s.count(x0, y0, x0 + 4 * CELL, y0 + 3 * CELL,
                           lambda p: p[1] == 255 and p[2] == 255 and p[0] < 255)
         check(outline > 40, f"the ring's electric outline is drawn ({outline} pixels)", s, "ring")
-        formula = s.count(50, 60, 360, 426,
-                          lambda p: p[0] == p[1] == p[2] and 30 <= p[0] < 128 and p[0] != 95)
-        check(formula > 10, f"the popup's grey formula shows at once ({formula} pixels)", s, "ring")
+        if held - found < 150:  # the formula shows for the popup's first 149 frames
+            formula = s.count(50, 60, 360, 426,
+                              lambda p: p[0] == p[1] == p[2] and 30 <= p[0] < 128 and p[0] != 95)
+            check(formula > 10, f"the popup's grey formula shows ({formula} pixels)", s, "ring")
 
         # The chain waits, then vanishes and scores: (corners + 3 x enclosed) x
         # (ring panels - 4) x 10, here a plain rectangle: 4 corners, nothing enclosed.
-        value = (4 + 3 * 0) * (len(ring) - 4) * 10
-        time.sleep(max(0.0, seen + 2.0 - time.time()))
-        text, worst, s = score_now(g, probe)
-        rows, o = read_field(s)
-        check(text == "000000" and worst < 0.15 and any("H" in row for row in rows),
-              f"2 s later the ring still waits and the SCORE reads {text}", s, "ring")
-        # By now the popup shows its product (brown) and its score (gold), drifting up.
-        popup = s.count(50, 60, 360, 426, lambda p: p[0] >= 100 and p[0] > p[2] + 40)
-        check(popup > 20, f"the score popup floats by the ring ({popup} warm pixels)", s, "ring")
-        while time.time() < seen + 12:
-            text, worst, s = score_now(g, probe)
-            if text != "000000":
-                break
-            time.sleep(0.05)
-        waited = time.time() - seen
-        check(worst < 0.15 and int(text) == value,
-              f"the SCORE grows by the chain's value {value}: reads {text}", s, "score")
-        check(waited >= 3.0, f"the vanish came 3.5 s after the ring (seen {waited:.2f} s later)")
+        expected = (4 + 3 * 0) * (len(ring) - 4) * 10
+        check(value == expected, f"the game values the chain at {value} = {expected}")
+        g.events.wait_frames(max(0, found + 100 - g.events.frame()), alive=g.proc)
+        s, held = g.still_shot()
+        if held - found < VANISH_FRAMES:
+            text, worst = score_of(probe, s)
+            rows, o = read_field(s)
+            check(text == "000000" and worst < 0.15 and any("H" in row for row in rows),
+                  f"{held - found} frames later the ring still waits and the SCORE reads {text}",
+                  s, "ring")
+            # The popup shows its product (brown) and its score (gold), drifting up.
+            popup = s.count(50, 60, 360, 426, lambda p: p[0] >= 100 and p[0] > p[2] + 40)
+            check(popup > 20, f"the score popup floats by the ring ({popup} warm pixels)", s,
+                  "ring")
+        else:
+            print(f"note: the game was held only {held - found} frames after the ring")
+        line, vanished = g.event_frame("vanish")
+        check(vanished - found == VANISH_FRAMES,
+              f"the vanish came {vanished - found} frames after the ring ({VANISH_FRAMES})")
+        check(int(line.split()[1]) == expected, f"the game's SCORE is then {line.split()[1]}")
+        g.frames(2)
+        s, _ = g.still_shot()
+        text, worst = score_of(probe, s)
+        check(worst < 0.15 and int(text) == expected,
+              f"the SCORE shows the chain's value {expected}: reads {text}", s, "score")
         rows, o = read_field(s)
         check(rows is not None and not any("H" in r or "R" in r for r in rows),
               "the ring's marks are gone", s, "score")
         g.key("Escape")
         g.terminate()
-        check(g.wait(10) == 0, "SIGTERM ends the game cleanly")
+        check(g.wait() == 0, "SIGTERM ends the game cleanly")
     print("PASS")
 
 

@@ -7,7 +7,6 @@
 #include "draw/paint.h"
 #include "draw/sheets.h"
 #include "draw/text.h"
-#include "draw_screens/png_write.h"
 #include "field/field.h"
 #include "field/popups.h"
 #include "field/rings.h"
@@ -19,6 +18,7 @@
 #include "modes/records.h"
 #include "ports/surface.h"
 #include "platform/text_layer.h"
+#include "png_file.h"
 #include "program/program.h"
 
 namespace {
@@ -29,7 +29,7 @@ int32_t failures = 0;
 void Shot(const char* name) {
   PaintScreen(BackBuffer);
   const std::string path = outDir + "/" + name;
-  if (!png_write::WritePng(path.c_str(), BackBuffer)) {
+  if (!WritePngRgb(path.c_str(), BackBuffer.pixels, BackBuffer.width, BackBuffer.height)) {
     std::fprintf(stderr, "screens_shot: cannot write %s\n", path.c_str());
     ++failures;
   } else {

@@ -128,6 +128,17 @@ class Xlib:
         self.x.XFlush(self.d)
 
 
+def title_name_and_bar(rgb):
+    """The title's name (its pixels of the name's colour above the list) and where the
+    selection bar stands, from a 360 x 480 RGB picture."""
+    name = bytes((192, 208, 224))
+    top = rgb[: 360 * 56 * 3]
+    pixels = sum(1 for i in range(0, len(top), 3) if top[i:i + 3] == name)
+    bar = bytes((160, 176, 181))
+    rows = [y for y in range(480) if rgb[3 * (360 * y + 2): 3 * (360 * y + 2) + 3] == bar]
+    return pixels, rows[:1]
+
+
 def wait_for(what, timeout=60.0, step=0.05):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
@@ -138,14 +149,16 @@ def wait_for(what, timeout=60.0, step=0.05):
     return what()
 
 
-class GameUnderXvfb(unittest.TestCase):
+class XvfbGame(unittest.TestCase):
     """Each test: its own X server, its own game directory, one run of the game."""
+
+    SCREEN = "800x600x24"  # the X server's screen: the game's automatic scale is 1 on it
 
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="tirvan-e2e-")
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "800x600x24", "-nolisten",
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", self.SCREEN, "-nolisten",
              "tcp", "-noreset"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
         os.close(write_fd)
@@ -169,10 +182,10 @@ class GameUnderXvfb(unittest.TestCase):
         shutil.rmtree(self.dir, ignore_errors=True)
 
     # --- helpers -----------------------------------------------------------------
-    def start(self):
+    def start(self, *options):
         self.log = open(os.path.join(self.dir, "game.log"), "wb")
-        self.game = subprocess.Popen([BINARY], cwd=self.dir, env=self.env, stdout=self.log,
-                                     stderr=subprocess.STDOUT)
+        self.game = subprocess.Popen([BINARY, *options], cwd=self.dir, env=self.env,
+                                     stdout=self.log, stderr=subprocess.STDOUT)
 
     def viewable(self, window):
         info = subprocess.run(["xwininfo", "-id", str(window)], env=self.env,
@@ -248,6 +261,28 @@ class GameUnderXvfb(unittest.TestCase):
         self.picture_where(window, any)
         return self.settled_shot(window)
 
+    def dialog_window(self):
+        d = self.named_window(CAPTION.encode("utf-8"))
+        self.assertIsNotNone(d, "the damaged-file dialog did not appear")
+        return d
+
+    def damaged_start(self):
+        with open(os.path.join(self.dir, "save.dat"), "wb") as f:
+            f.write(struct.pack("<10i", 16789561, 0, 0, 0, 0, 0, 0, 0, 0, 0))  # sum is 57
+        self.start()
+        dialog = self.dialog_window()
+        game = self.game_window()
+        time.sleep(0.5)
+        # The game waits behind the dialog: its window stays black, the dialog is modal.
+        self.assertFalse(any(self.shot(game)), "the game ran before the dialog was answered")
+        self.assertFalse(self.events.seen("title"), "the game ran before the dialog was answered")
+        self.assertEqual(self.x.prop(dialog, "WM_TRANSIENT_FOR"), [game])
+        return dialog, game
+
+
+class GameUnderXvfb(XvfbGame):
+    """The window, keys, closing and the dialog on an 800 x 600 screen, at scale 1."""
+
     # --- the tests -----------------------------------------------------------------
     def test_without_a_display_the_game_says_so_and_ends(self):
         # No X server and no Wayland: SDL would fall back to an invisible window, and a
@@ -317,7 +352,9 @@ class GameUnderXvfb(unittest.TestCase):
             self.save_png(w, name)
         self.press("z")
         self.wait_event("title 0")
-        self.picture_where(w, lambda p: p[: 360 * 60 * 3] == title[: 360 * 60 * 3])
+        # The title again, its bar on ENDLESS. Grid lines may glow where rings were still
+        # waiting when the game ended, so only the name and the bar are compared.
+        self.picture_where(w, lambda p: title_name_and_bar(p) == title_name_and_bar(title))
         self.x.send_close(w)
         self.assertEqual(self.wait_exit(), 0)
 
@@ -454,24 +491,6 @@ class GameUnderXvfb(unittest.TestCase):
                 self.assertEqual(len(data), 40)
                 self.assertEqual(struct.unpack("<10i", data)[0], word)
                 self.assertEqual(struct.unpack("<10i", data)[9], 57)
-
-    def dialog_window(self):
-        d = self.named_window(CAPTION.encode("utf-8"))
-        self.assertIsNotNone(d, "the damaged-file dialog did not appear")
-        return d
-
-    def damaged_start(self):
-        with open(os.path.join(self.dir, "save.dat"), "wb") as f:
-            f.write(struct.pack("<10i", 16789561, 0, 0, 0, 0, 0, 0, 0, 0, 0))  # sum is 57
-        self.start()
-        dialog = self.dialog_window()
-        game = self.game_window()
-        time.sleep(0.5)
-        # The game waits behind the dialog: its window stays black, the dialog is modal.
-        self.assertFalse(any(self.shot(game)), "the game ran before the dialog was answered")
-        self.assertFalse(self.events.seen("title"), "the game ran before the dialog was answered")
-        self.assertEqual(self.x.prop(dialog, "WM_TRANSIENT_FOR"), [game])
-        return dialog, game
 
     def test_a_damaged_file_shows_the_dialog_first_and_enter_resets_the_records(self):
         dialog, game = self.damaged_start()

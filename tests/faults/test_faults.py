@@ -51,12 +51,14 @@ def play_and_close(g, command=None):
     g.start_x().launch(command=command)
     check(title_selection(g.shot()) == 0, "the title shows")
     g.key("z")
-    time.sleep(0.5)
+    g.wait_event("play 0")
+    g.frames(25)
     g.key("Escape")
-    time.sleep(0.3)
+    g.wait_event("title 0")
+    g.settle()
     check(title_selection(g.shot()) == 0, "back on the title after Escape")
     g.close_window()
-    return g.wait(10)
+    return g.wait()
 
 
 # --- a read-only game directory ------------------------------------------------------

@@ -95,9 +95,9 @@ struct ScriptRun {
 };
 
 struct PausePlan {
-  int32_t at = -1;         // play frame whose sample also sees the pause key; -1: none
-  int32_t frames = 0;      // paused frames before the one that resumes
-  int32_t key = VK_P_CODE; // the pause key used
+  int32_t at = -1;          // play frame whose sample also sees the pause key; -1: none
+  int32_t frames = 0;       // paused frames before the one that resumes
+  int32_t key = VK_P_CODE;  // the pause key used
 };
 
 // Plays the script for up to `frames` play frames (or to the game's end). With a plan, the
@@ -152,7 +152,9 @@ struct Moment {
 const Moment MOMENTS[] = {
     {"mid-rotation", [](const CoreSnapshot& s) { return s.field.rotFrames < s.field.rotLength; }},
     {"mid-rise",
-     [](const CoreSnapshot& s) { return s.rise.riseCounter > 0 && s.rise.riseCounter < s.rise.riseFrames; }},
+     [](const CoreSnapshot& s) {
+       return s.rise.riseCounter > 0 && s.rise.riseCounter < s.rise.riseFrames;
+     }},
     {"rings waiting", [](const CoreSnapshot& s) { return s.game.vanishWait < VANISH_WAIT; }},
     {"a chain of two waiting", [](const CoreSnapshot& s) { return s.game.chainCount >= 2; }},
     {"a popup floating",
@@ -167,7 +169,8 @@ const Moment MOMENTS[] = {
      [](const CoreSnapshot& s) { return s.game.mode == MODE_3MIN && s.game.frameCount == 8950; }},
     {"rings waiting past the 3MIN limit",
      [](const CoreSnapshot& s) {
-       return s.game.mode == MODE_3MIN && s.game.frameCount >= 9000 && s.game.vanishWait < VANISH_WAIT;
+       return s.game.mode == MODE_3MIN && s.game.frameCount >= 9000 &&
+              s.game.vanishWait < VANISH_WAIT;
      }},
 };
 

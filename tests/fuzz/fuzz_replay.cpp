@@ -35,7 +35,7 @@ void TryBytes(const uint8_t* data, int32_t count) {
   problems = 0;
   const bool started = PlayReplayBytes(data, count, "fuzz.tvr");
   if (started && problem != ReplayProblem::None) std::abort();  // a refused file plays
-  if (started != (problems == 0)) std::abort();                  // one line, or none
+  if (started != (problems == 0)) std::abort();                 // one line, or none
   if (problems > 1) std::abort();
   if (!started || info.playFrames > PLAY_LIMIT) return;
   int32_t frames = 0;
@@ -43,7 +43,7 @@ void TryBytes(const uint8_t* data, int32_t count) {
     RunToPacePoint();
     ++frames;
   }
-  if (!ReplayOver()) std::abort();                   // a playback must end
+  if (!ReplayOver()) std::abort();                      // a playback must end
   if (ReplayFailed() != (problems == 1)) std::abort();  // failing says so, once
   if (problems > 1) std::abort();
 }

@@ -26,11 +26,14 @@ TEST(PosixFolders, MakesAFolderOnceAndNeverTakesAFileForOne) {
   EXPECT_TRUE(fs::is_directory(made));
   struct stat info;
   ASSERT_EQ(stat(made.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0755u & ~[] {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return mask;
-  }()) << "made with 0755 under the umask";
+  EXPECT_EQ(
+      info.st_mode & 0777, 0755u &
+                               ~[] {
+                                 const mode_t mask = umask(0);
+                                 umask(mask);
+                                 return mask;
+                               }())
+      << "made with 0755 under the umask";
   EXPECT_TRUE(MakeFolder(made.c_str())) << "a folder made before is there";
 
   const std::string file = (dir / "file").string();

@@ -17,8 +17,9 @@
 
 namespace {
 
-constexpr int32_t ALL_CODES[] = {VK_LEFT_CODE, VK_RIGHT_CODE, VK_UP_CODE,     VK_DOWN_CODE, VK_Z_CODE,
-                                 VK_X_CODE,    VK_C_CODE,     VK_ESCAPE_CODE, VK_PAUSE_CODE};
+constexpr int32_t ALL_CODES[] = {VK_LEFT_CODE, VK_RIGHT_CODE, VK_UP_CODE,     VK_DOWN_CODE,
+                                 VK_Z_CODE,    VK_X_CODE,     VK_C_CODE,      VK_ESCAPE_CODE,
+                                 VK_PAUSE_CODE};
 
 // One virtual controller: SDL maps a virtual game controller's buttons and axes in the
 // order of SDL_GameControllerButton and SDL_GameControllerAxis.

@@ -30,7 +30,8 @@ std::vector<fs::path> CorpusFiles() {
 
 std::vector<uint8_t> Bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
 }
 
 // What a played-back game showed on its way.
@@ -58,7 +59,8 @@ Seen PlayBack(const std::vector<uint8_t>& file, const std::string& name) {
       seen.clearCounter = Game.clearCounter;
       seen.score = Game.score;
       seen.field = FieldChecksum();
-      for (int32_t c = 0; c < FIELD_COLUMNS; ++c) seen.overflow = seen.overflow || TheField.overflow[c] == 1;
+      for (int32_t c = 0; c < FIELD_COLUMNS; ++c)
+        seen.overflow = seen.overflow || TheField.overflow[c] == 1;
     }
   }
   EXPECT_TRUE(ReplayOver()) << "the playback did not end";
@@ -75,7 +77,8 @@ TEST(Corpus, EveryRecordedGamePlaysBackToItsRecordedEnd) {
     SCOPED_TRACE(path.filename().string());
     const std::vector<uint8_t> file = Bytes(path);
     ReplayInfo info;
-    ASSERT_EQ(ReadReplay(file.data(), static_cast<int32_t>(file.size()), info), ReplayProblem::None);
+    ASSERT_EQ(ReadReplay(file.data(), static_cast<int32_t>(file.size()), info),
+              ReplayProblem::None);
     const Seen seen = PlayBack(file, path.filename().string());
     EXPECT_FALSE(ReplayFailed());
     EXPECT_TRUE(fakes::Problems().empty()) << fakes::Problems()[0];

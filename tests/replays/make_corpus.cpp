@@ -46,13 +46,13 @@ constexpr int32_t ATTEMPTS = 8;    // games a plan may take to show what it is f
 enum class Shows { GameOver, Clear, LongChain, Abandoned, TimeUp };
 
 struct Plan {
-  const char* name;     // the file's name, without .tvr
+  const char* name;  // the file's name, without .tvr
   int32_t mode;
-  uint32_t seed;        // the player's dice
+  uint32_t seed;  // the player's dice
   players::PlayerStyle style;
   Shows shows;
-  int32_t escapeAt;     // play frame of an Escape; -1: played to its end
-  int32_t pressX;       // from this play frame on, 'X' at every other frame (a quick end); -1: never
+  int32_t escapeAt;  // play frame of an Escape; -1: played to its end
+  int32_t pressX;    // from this play frame on, 'X' at every other frame (a quick end); -1: never
 };
 
 // The mode on the title by Up and Down presses, then 'Z'.
@@ -87,21 +87,27 @@ Outcome Play(const Plan& plan) {
   out.frames = Game.frameCount;
   out.upline = Game.upline;
   out.result = Game.screenPhase == 0 ? -1 : 1;
-  for (int32_t c = 0; c < FIELD_COLUMNS; ++c) out.overflow = out.overflow || TheField.overflow[c] == 1;
+  for (int32_t c = 0; c < FIELD_COLUMNS; ++c)
+    out.overflow = out.overflow || TheField.overflow[c] == 1;
   // Through the results with 'Z' (or straight on from an abandoned game).
-  for (int32_t n = 0; Game.screenPhase == 1 && n < 2000; ++n) Frame(n % 2 == 0 ? std::vector<int32_t>{VK_Z_CODE}
-                                                                              : std::vector<int32_t>{});
+  for (int32_t n = 0; Game.screenPhase == 1 && n < 2000; ++n)
+    Frame(n % 2 == 0 ? std::vector<int32_t>{VK_Z_CODE} : std::vector<int32_t>{});
   Frame();
   return out;
 }
 
 bool Shown(const Plan& plan, const Outcome& o) {
   switch (plan.shows) {
-    case Shows::GameOver: return o.result == 1 && o.overflow;
-    case Shows::Clear: return o.clearCounter != 0;
-    case Shows::LongChain: return o.maxChain >= LONG_CHAIN;
-    case Shows::Abandoned: return o.result == -1;
-    case Shows::TimeUp: return o.result == 1 && !o.overflow && o.frames >= 9000;
+    case Shows::GameOver:
+      return o.result == 1 && o.overflow;
+    case Shows::Clear:
+      return o.clearCounter != 0;
+    case Shows::LongChain:
+      return o.maxChain >= LONG_CHAIN;
+    case Shows::Abandoned:
+      return o.result == -1;
+    case Shows::TimeUp:
+      return o.result == 1 && !o.overflow && o.frames >= 9000;
   }
   return false;
 }
@@ -126,7 +132,7 @@ int main(int argc, char** argv) {
   calm.lookahead = 1;
   players::PlayerStyle patient = calm;  // lets the field rise by itself
   patient.lowRows = ACTIVE_ROWS + 1;
-  patient.restFrames = 3;  // and presses at most 12.5 keys a second
+  patient.restFrames = 3;              // and presses at most 12.5 keys a second
   players::PlayerStyle chains = calm;  // readies three rings before it closes the first
   chains.readyRings = 3;
   players::PlayerStyle steady = calm;  // raises while the top eight rows are empty
@@ -157,8 +163,8 @@ int main(int argc, char** argv) {
     }
     const uint8_t* bytes = nullptr;
     const int32_t size = LastRecordedReplay(&bytes);
-    std::printf("%-24s frames %6d score %6d rises %4d chain %d clear %2d %s, %d bytes%s\n", plan.name,
-                o.frames, o.score, o.upline, o.maxChain, o.clearCounter,
+    std::printf("%-24s frames %6d score %6d rises %4d chain %d clear %2d %s, %d bytes%s\n",
+                plan.name, o.frames, o.score, o.upline, o.maxChain, o.clearCounter,
                 o.result == 1 ? (o.overflow ? "lost" : "finished") : "abandoned", size,
                 shown ? "" : "  <- does not show what it is for");
     ok = ok && shown && size > 0;

@@ -44,11 +44,11 @@ bool SameField(Field a, Field b) {
 struct Scenario {
   const char* name;
   int32_t mode;
-  uint32_t seed;        // the session's random source and the player's dice
-  int32_t before;       // games played before the recorded one (-1: a leftover game)
-  int32_t escapeAt;     // play frame of an Escape, or -1 for a game played to its end
-  bool ringPlayer;      // the scripted player that makes rings, rather than random keys
-  bool pauses;          // paused and resumed, then paused and abandoned from the pause
+  uint32_t seed;     // the session's random source and the player's dice
+  int32_t before;    // games played before the recorded one (-1: a leftover game)
+  int32_t escapeAt;  // play frame of an Escape, or -1 for a game played to its end
+  bool ringPlayer;   // the scripted player that makes rings, rather than random keys
+  bool pauses;       // paused and resumed, then paused and abandoned from the pause
 };
 
 const Scenario SCENARIOS[] = {
@@ -74,7 +74,8 @@ TEST(Playback, ARecordedGameEndsTheSameWhenPlayedBackInAFreshProgram) {
     if (s.before < 0) PlayALeftoverGame((s.mode + 1) % MODE_COUNT);
     for (int32_t g = 0; g < s.before; ++g) {
       Game.titleSelection = (s.mode + 3 + g) % MODE_COUNT;
-      ASSERT_GT(WatchGame(StartedBy(RandomKeys(s.seed * 7 + static_cast<uint32_t>(g))), false).frames, 0);
+      ASSERT_GT(
+          WatchGame(StartedBy(RandomKeys(s.seed * 7 + static_cast<uint32_t>(g))), false).frames, 0);
       ASSERT_TRUE(RunToTitle([](int32_t n) {
         return n % 2 == 0 ? std::vector<int32_t>{VK_Z_CODE} : std::vector<int32_t>{};
       }));
@@ -215,12 +216,14 @@ TEST(Playback, PThePauseKeyAndLosingTheFocusPauseItAndEscapeStopsIt) {
   ResetSession();
   const std::vector<uint8_t> file = CorpusFile("full-game-over.tvr");
   ASSERT_TRUE(PlayReplayBytes(file.data(), static_cast<int32_t>(file.size()), "full"));
-  const Watched paused = WatchGame([](int32_t frame) {
-    if (frame == 100 || frame == 300) RequestPause();  // the window lost its focus
-    if (frame == 150 || frame == 200) return std::vector<int32_t>{VK_P_CODE};
-    if (frame == 250 || frame == 350) return std::vector<int32_t>{VK_PAUSE_CODE};
-    return std::vector<int32_t>{};
-  }, false);
+  const Watched paused = WatchGame(
+      [](int32_t frame) {
+        if (frame == 100 || frame == 300) RequestPause();  // the window lost its focus
+        if (frame == 150 || frame == 200) return std::vector<int32_t>{VK_P_CODE};
+        if (frame == 250 || frame == 350) return std::vector<int32_t>{VK_PAUSE_CODE};
+        return std::vector<int32_t>{};
+      },
+      false);
   EXPECT_EQ(paused.states, plain.states);
   EXPECT_FALSE(ReplayFailed());
   EXPECT_TRUE(fakes::Problems().empty());
@@ -230,11 +233,13 @@ TEST(Playback, PThePauseKeyAndLosingTheFocusPauseItAndEscapeStopsIt) {
     SCOPED_TRACE(fromPause ? "from the pause" : "from play");
     ResetSession();
     ASSERT_TRUE(PlayReplayBytes(file.data(), static_cast<int32_t>(file.size()), "full"));
-    const Watched stopped = WatchGame([fromPause](int32_t frame) {
-      if (frame == 500 && fromPause) return std::vector<int32_t>{VK_P_CODE};
-      if (frame == 520) return std::vector<int32_t>{VK_ESCAPE_CODE};
-      return std::vector<int32_t>{};
-    }, false);
+    const Watched stopped = WatchGame(
+        [fromPause](int32_t frame) {
+          if (frame == 500 && fromPause) return std::vector<int32_t>{VK_P_CODE};
+          if (frame == 520) return std::vector<int32_t>{VK_ESCAPE_CODE};
+          return std::vector<int32_t>{};
+        },
+        false);
     EXPECT_LT(stopped.frames, plain.frames);
     EXPECT_EQ(Game.screenPhase, 0);
     EXPECT_TRUE(ReplayOver());
@@ -296,7 +301,8 @@ TEST(Playback, RPlaysTheModesBestGameAndLeavesTheSessionAsItFoundIt) {
 
   flowtest::Frame({VK_R_CODE});
   ASSERT_TRUE(ReplayRunning());
-  EXPECT_EQ(RecordTable[MODE_ENDLESS], InfoOf(best).recordWord) << "the panel shows the replay's record";
+  EXPECT_EQ(RecordTable[MODE_ENDLESS], InfoOf(best).recordWord)
+      << "the panel shows the replay's record";
   int32_t frames = 0;
   while (ReplayRunning() && frames < 100000) {
     flowtest::Frame();
@@ -316,7 +322,8 @@ TEST(Playback, RPlaysTheModesBestGameAndLeavesTheSessionAsItFoundIt) {
   EXPECT_EQ(SpriteVariantState(), sprites);
   uint8_t saveAfter[SAVE_BYTES];
   SaveRecords(saveAfter);
-  EXPECT_EQ(std::memcmp(saveBefore, saveAfter, SAVE_BYTES), 0) << "save.dat would hold the same records";
+  EXPECT_EQ(std::memcmp(saveBefore, saveAfter, SAVE_BYTES), 0)
+      << "save.dat would hold the same records";
   EXPECT_EQ(fakes::FileReplaces(), replaces) << "a playback writes no file";
 
   // Without a best game R does nothing; with one that cannot be played it says why.
@@ -366,10 +373,13 @@ TEST(Playback, AReplayThatIsNotItsGameSaysSoInOneLine) {
     const char* says;
   };
   const Refused refused[] = {
-      {"not a replay", std::vector<uint8_t>(good.begin() + 8, good.end()), "x.tvr is not a replay file"},
+      {"not a replay", std::vector<uint8_t>(good.begin() + 8, good.end()),
+       "x.tvr is not a replay file"},
       {"damaged", std::vector<uint8_t>(good.begin(), good.end() - 1), "x.tvr is damaged"},
-      {"another format", WithWord(good, 8, 7), "x.tvr is a replay of format 7; this game plays format 1"},
-      {"cut short", WithWord(good, 32, REPLAY_FLAG_TRUNCATED), "x.tvr was cut short when it was recorded"},
+      {"another format", WithWord(good, 8, 7),
+       "x.tvr is a replay of format 7; this game plays format 1"},
+      {"cut short", WithWord(good, 32, REPLAY_FLAG_TRUNCATED),
+       "x.tvr was cut short when it was recorded"},
       {"other rules", WithWord(good, 44, 81),
        "x.tvr was recorded with other rules: ULTIMATE started at SPEED 81, PANEL 80 (now 80, 80)"},
   };

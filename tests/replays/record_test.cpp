@@ -32,7 +32,9 @@ std::string BestPath(int32_t mode) {
 }
 
 bool Has(const std::string& path) { return fakes::Files().count(path) != 0; }
-const std::vector<uint8_t>& FileBytes(const std::string& path) { return fakes::Files()[path].bytes; }
+const std::vector<uint8_t>& FileBytes(const std::string& path) {
+  return fakes::Files()[path].bytes;
+}
 
 // A short game of `mode` from the title: started, played `frames` frames, its SCORE and
 // rise count set by hand (the recorder takes what the game ends with), then abandoned.
@@ -89,8 +91,8 @@ TEST(Recorder, TheBestGameOfAModeIsReplacedOnlyByABetterOne) {
     bool becomesBest;
   };
   const Step steps[] = {
-      {MODE_ENDLESS, 500, 3, true},      // the first with a score
-      {MODE_ENDLESS, 500, 1, false},     // equal is not better
+      {MODE_ENDLESS, 500, 3, true},   // the first with a score
+      {MODE_ENDLESS, 500, 1, false},  // equal is not better
       {MODE_ENDLESS, 499, 9, false},
       {MODE_ENDLESS, 501, 0, true},
       {MODE_3MIN, 10, 0, true},          // each mode has its own
@@ -100,7 +102,8 @@ TEST(Recorder, TheBestGameOfAModeIsReplacedOnlyByABetterOne) {
       {MODE_FULL, FULL_GOAL, 79, true},
   };
   for (const Step& s : steps) {
-    SCOPED_TRACE(testing::Message() << "mode " << s.mode << " score " << s.score << " rises " << s.upline);
+    SCOPED_TRACE(testing::Message()
+                 << "mode " << s.mode << " score " << s.score << " rises " << s.upline);
     const std::string best = BestPath(s.mode);
     const std::vector<uint8_t> before = Has(best) ? FileBytes(best) : std::vector<uint8_t>{};
     QuickGame(s.mode, s.score, s.upline);
@@ -140,7 +143,8 @@ SessionEnd PlayWithReplays(bool replays, bool writable) {
   for (int32_t f = 0; f < 6000 && (f == 0 || Game.screenPhase == 1); ++f) {
     std::vector<int32_t> keys = player.Keys();
     if (f == 0) keys = {VK_Z_CODE};
-    if (Game.resultsCounter > 0) keys = f % 2 == 0 ? std::vector<int32_t>{VK_Z_CODE} : std::vector<int32_t>{};
+    if (Game.resultsCounter > 0)
+      keys = f % 2 == 0 ? std::vector<int32_t>{VK_Z_CODE} : std::vector<int32_t>{};
     if (f == 5000) keys.push_back(VK_ESCAPE_CODE);
     HoldOnly(keys);
     RunToPacePoint();
@@ -175,7 +179,8 @@ TEST(Recorder, NothingIsReadWrittenOrAllocatedWhileAGameIsPlayed) {
   Game.titleSelection = MODE_3MIN;
   players::RingPlayer player(4);
   // Files are looked at only in the frame that ends the play phase.
-  for (int32_t f = 0; f < 12000 && (f == 0 || Game.screenPhase == 1) && Game.resultsCounter == 0; ++f) {
+  for (int32_t f = 0; f < 12000 && (f == 0 || Game.screenPhase == 1) && Game.resultsCounter == 0;
+       ++f) {
     HoldOnly(f == 0 ? std::vector<int32_t>{VK_Z_CODE} : player.Keys());
     const int32_t reads = fakes::FileReads(), replaces = fakes::FileReplaces();
     const size_t folders = fakes::Folders().size();

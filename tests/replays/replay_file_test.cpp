@@ -40,7 +40,8 @@ TEST(ReplayFile, KeyRunsGiveBackEveryFrameAndCostTwoBytesAPress) {
   EXPECT_EQ(writer.used, (1 + 1 + 1 + 2 + 2 + 3 + 4 + 1 + 1) + 9);
   KeyRunReader reader;
   StartKeyRuns(reader, out.data(), writer.used);
-  for (size_t f = 0; f < masks.size(); ++f) ASSERT_EQ(NextKeyFrame(reader), masks[f]) << "frame " << f;
+  for (size_t f = 0; f < masks.size(); ++f)
+    ASSERT_EQ(NextKeyFrame(reader), masks[f]) << "frame " << f;
   for (int32_t f = 0; f < 1000; ++f) ASSERT_EQ(NextKeyFrame(reader), 0) << "after the end";
 }
 
@@ -125,9 +126,9 @@ TEST(ReplayFile, AWrittenFileReadsBackWhole) {
 // A file of the sample changed one way, its CRC made right again unless said otherwise.
 struct Refusal {
   const char* what;
-  size_t at;          // byte offset of the word changed
-  uint32_t word;      // its new value
-  bool fixCrc;        // the CRC is made right again
+  size_t at;      // byte offset of the word changed
+  uint32_t word;  // its new value
+  bool fixCrc;    // the CRC is made right again
   ReplayProblem problem;
 };
 
@@ -139,7 +140,8 @@ TEST(ReplayFile, FilesThatCannotBePlayedAreRefusedWithTheirReason) {
       {"format 2", 8, 2, true, ReplayProblem::OtherFormat},
       {"format 0", 8, 0, false, ReplayProblem::OtherFormat},
       {"a changed score without its CRC", trailer + 4, 1, false, ReplayProblem::Damaged},
-      {"a changed key byte without its CRC", REPLAY_HEADER_BYTES, 0x10101010, false, ReplayProblem::Damaged},
+      {"a changed key byte without its CRC", REPLAY_HEADER_BYTES, 0x10101010, false,
+       ReplayProblem::Damaged},
       {"a version text without its end", 24, 0x41414141, true, ReplayProblem::Damaged},
       {"mode 9", 28, 9, true, ReplayProblem::Damaged},
       {"mode -1", 28, 0xFFFFFFFF, true, ReplayProblem::Damaged},
@@ -167,7 +169,8 @@ TEST(ReplayFile, FilesThatCannotBePlayedAreRefusedWithTheirReason) {
     SCOPED_TRACE(c.what);
     Bytes file = c.fixCrc ? replaytest::WithWord(good, c.at, c.word) : good;
     if (!c.fixCrc)
-      for (int32_t i = 0; i < 4; ++i) file[c.at + static_cast<size_t>(i)] = static_cast<uint8_t>(c.word >> (8 * i));
+      for (int32_t i = 0; i < 4; ++i)
+        file[c.at + static_cast<size_t>(i)] = static_cast<uint8_t>(c.word >> (8 * i));
     ReplayInfo info;
     EXPECT_EQ(ReadReplay(file.data(), static_cast<int32_t>(file.size()), info), c.problem);
     if (c.problem == ReplayProblem::OtherFormat) {
@@ -182,13 +185,15 @@ TEST(ReplayFile, FilesThatCannotBePlayedAreRefusedWithTheirReason) {
   }
   Bytes longer = good;
   longer.push_back(0);
-  EXPECT_EQ(ReadReplay(longer.data(), static_cast<int32_t>(longer.size()), info), ReplayProblem::Damaged);
+  EXPECT_EQ(ReadReplay(longer.data(), static_cast<int32_t>(longer.size()), info),
+            ReplayProblem::Damaged);
   EXPECT_EQ(ReadReplay(nullptr, 100, info), ReplayProblem::NotAReplay);
   // Every single bit flipped anywhere is caught.
   for (size_t i = 0; i < good.size(); ++i) {
     Bytes flipped = good;
     flipped[i] ^= static_cast<uint8_t>(1u << (i % 8));
-    ASSERT_NE(ReadReplay(flipped.data(), static_cast<int32_t>(flipped.size()), info), ReplayProblem::None)
+    ASSERT_NE(ReadReplay(flipped.data(), static_cast<int32_t>(flipped.size()), info),
+              ReplayProblem::None)
         << "byte " << i;
   }
   uint32_t sequence = 0;
@@ -204,9 +209,11 @@ TEST(ReplayFile, TheFolderHoldsTwentyLastFilesAndOneBestOfEachMode) {
   LastReplayPath(LAST_REPLAYS - 1, path);
   EXPECT_STREQ(path, "replays/last-19.tvr");
   const char* const best[MODE_COUNT] = {
-      "replays/best-endless.tvr",      "replays/best-3min-attack.tvr",  "replays/best-100line-attack.tvr",
-      "replays/best-panel-attack.tvr", "replays/best-speed-attack.tvr", "replays/best-brain-attack.tvr",
-      "replays/best-bigring.tvr",      "replays/best-full.tvr",         "replays/best-ultimate.tvr"};
+      "replays/best-endless.tvr",        "replays/best-3min-attack.tvr",
+      "replays/best-100line-attack.tvr", "replays/best-panel-attack.tvr",
+      "replays/best-speed-attack.tvr",   "replays/best-brain-attack.tvr",
+      "replays/best-bigring.tvr",        "replays/best-full.tvr",
+      "replays/best-ultimate.tvr"};
   for (int32_t m = 0; m < MODE_COUNT; ++m) {
     BestReplayPath(m, path);
     EXPECT_STREQ(path, best[m]);

@@ -76,7 +76,8 @@ inline uint64_t PaintHash() {
   TextHash() = HASH_START;
   PaintScreen(BackBuffer);
   uint64_t hash = TextHash();
-  for (int32_t i = 0; i < SCREEN_WIDTH * SCREEN_HEIGHT; ++i) hash = Fold(hash, BackBuffer.pixels[i]);
+  for (int32_t i = 0; i < SCREEN_WIDTH * SCREEN_HEIGHT; ++i)
+    hash = Fold(hash, BackBuffer.pixels[i]);
   return hash;
 }
 
@@ -86,10 +87,10 @@ inline uint64_t PaintHash() {
 inline uint64_t GameHash() {
   uint64_t h = HASH_START;
   const GameState& g = Game;
-  for (int32_t v : {g.mode, g.speed, g.panel, g.level, g.score, g.upline, g.rotationsSinceRise,
-                    g.deletes, g.deleteTimes, g.maxScore, g.frameCount, g.clearCounter,
-                    g.vanishWait, g.pendingScore, g.glowLevel, g.scoreFlash, g.chainCount,
-                    g.screenPhase, g.resultsCounter})
+  for (int32_t v :
+       {g.mode, g.speed, g.panel, g.level, g.score, g.upline, g.rotationsSinceRise, g.deletes,
+        g.deleteTimes, g.maxScore, g.frameCount, g.clearCounter, g.vanishWait, g.pendingScore,
+        g.glowLevel, g.scoreFlash, g.chainCount, g.screenPhase, g.resultsCounter})
     h = Fold(h, static_cast<uint32_t>(v));
   Field f = TheField;
   for (int32_t& cell : f.block) cell = 0;
@@ -100,8 +101,8 @@ inline uint64_t GameHash() {
     h = Fold(h, static_cast<uint32_t>(v));
   for (const ScorePopup& p : ScorePopups)
     if (p.x != -65535)
-      for (int32_t v : {p.age, p.ringCount, p.cornerCount, p.enclosedCount, p.size, p.x, p.y,
-                        p.shake, p.fade})
+      for (int32_t v :
+           {p.age, p.ringCount, p.cornerCount, p.enclosedCount, p.size, p.x, p.y, p.shake, p.fade})
         h = Fold(h, static_cast<uint32_t>(v));
   for (int32_t code : REPLAY_KEY_CODES) h = Fold(h, static_cast<uint32_t>(PlayKeys.pressed[code]));
   return Fold(h, RandomState());
@@ -109,17 +110,17 @@ inline uint64_t GameHash() {
 
 // What one game did from its start to the end of its play phase.
 struct Watched {
-  Sounds sounds;                  // from the game's music on, to the end of the play phase,
-                                  // without the pauses' commands (a replay holds no pause)
-  std::vector<uint64_t> pictures; // the picture (pixels and texts) after each play frame;
-                                  // 0 for one that ended paused (the pause screen)
-  std::vector<uint64_t> states;   // GameHash() after each play frame
-  int32_t frames = 0;             // play frames that ended in the game (not on the title)
-  int32_t frameCount = 0;         // Game.frameCount at the end (a playback has put it back)
-  int32_t result = 0;             // resultsCounter after the last play frame (> 0: results)
+  Sounds sounds;                   // from the game's music on, to the end of the play phase,
+                                   // without the pauses' commands (a replay holds no pause)
+  std::vector<uint64_t> pictures;  // the picture (pixels and texts) after each play frame;
+                                   // 0 for one that ended paused (the pause screen)
+  std::vector<uint64_t> states;    // GameHash() after each play frame
+  int32_t frames = 0;              // play frames that ended in the game (not on the title)
+  int32_t frameCount = 0;          // Game.frameCount at the end (a playback has put it back)
+  int32_t result = 0;              // resultsCounter after the last play frame (> 0: results)
   int32_t score = 0, upline = 0;
-  int32_t recordWord = 0;         // the mode's record word at the end of the play phase
-  Field field{};                  // at the end of the play phase
+  int32_t recordWord = 0;  // the mode's record word at the end of the play phase
+  Field field{};           // at the end of the play phase
 };
 
 // The keys held in the next frame, told how many frames ran before it (play frames, as
@@ -225,7 +226,8 @@ inline std::vector<uint8_t> LastReplay() {
 // A file of the committed corpus (tests/replays/corpus), by name.
 inline std::vector<uint8_t> CorpusFile(const std::string& name) {
   std::ifstream in(std::string(TIRVAN_REPLAY_CORPUS) + "/" + name, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
 }
 
 inline ReplayInfo InfoOf(const std::vector<uint8_t>& file) {
@@ -237,9 +239,11 @@ inline ReplayInfo InfoOf(const std::vector<uint8_t>& file) {
 // The file with one header word (at byte offset at) changed and its CRC made right again:
 // a file that reads, but holds another game.
 inline std::vector<uint8_t> WithWord(std::vector<uint8_t> file, size_t at, uint32_t word) {
-  for (int32_t i = 0; i < 4; ++i) file[at + static_cast<size_t>(i)] = static_cast<uint8_t>(word >> (8 * i));
+  for (int32_t i = 0; i < 4; ++i)
+    file[at + static_cast<size_t>(i)] = static_cast<uint8_t>(word >> (8 * i));
   const uint32_t crc = Crc32(file.data(), static_cast<int32_t>(file.size()) - 4);
-  for (int32_t i = 0; i < 4; ++i) file[file.size() - 4 + static_cast<size_t>(i)] = static_cast<uint8_t>(crc >> (8 * i));
+  for (int32_t i = 0; i < 4; ++i)
+    file[file.size() - 4 + static_cast<size_t>(i)] = static_cast<uint8_t>(crc >> (8 * i));
   return file;
 }
 

@@ -243,8 +243,8 @@ int64_t FindTrack(const std::vector<int16_t>& out, const std::vector<int16_t>& t
   if (2 * (from + length) > static_cast<int64_t>(track.size())) return -1;
   for (int64_t at = std::max<int64_t>(begin, 0); at <= end; ++at) {
     if (2 * (at + length) > static_cast<int64_t>(out.size())) return -1;
-    if (std::equal(track.begin() + 2 * from, track.begin() + 2 * (from + length), out.begin() + 2 * at))
-      return at;
+    const auto begin = track.begin() + 2 * from;
+    if (std::equal(begin, begin + 2 * length, out.begin() + 2 * at)) return at;
   }
   return -1;
 }
@@ -268,12 +268,14 @@ TEST_F(DiskAudioTest, APausedTrackHoldsItsPlaceAndGoesOnFromThereWhenResumed) {
   std::vector<int16_t> out = Output();
 
   // The track from its top up to the frame where the pause held it...
-  int64_t top = FindTrack(out, track, 0, DEVICE_BUFFER, start - DEVICE_BUFFER, start + 2 * DEVICE_BUFFER);
+  int64_t top =
+      FindTrack(out, track, 0, DEVICE_BUFFER, start - DEVICE_BUFFER, start + 2 * DEVICE_BUFFER);
   ASSERT_GE(top, 0) << "the track did not start";
   int64_t held = top;
-  while (2 * held + 1 < static_cast<int64_t>(out.size()) && out[2 * held] == track[2 * (held - top)] &&
-         out[2 * held + 1] == track[2 * (held - top) + 1])
-    ++held;
+  auto same = [&](int64_t f) {
+    return out[2 * f] == track[2 * (f - top)] && out[2 * f + 1] == track[2 * (f - top) + 1];
+  };
+  while (2 * held + 1 < static_cast<int64_t>(out.size()) && same(held)) ++held;
   const int64_t place = held - top;  // frames of the track heard before the pause
   EXPECT_GE(held, paused - DEVICE_BUFFER);
   EXPECT_LE(held, paused + 3 * DEVICE_BUFFER);

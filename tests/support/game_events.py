@@ -65,12 +65,17 @@ class GameEvents:
                     return line
             if alive is not None and alive.poll() is not None:
                 self._read()
-                raise AssertionError("the game ended (status %s) while waiting for %r; lines: %s"
-                                     % (alive.returncode, pattern, self.lines[self.taken:]))
+                raise AssertionError("the game ended (status %s) while waiting for %r; %s"
+                                     % (alive.returncode, pattern, self._since()))
             if time.monotonic() > deadline:
-                raise AssertionError("no %r within %.0f s; lines since: %s"
-                                     % (pattern, timeout, self.lines[self.taken:]))
+                raise AssertionError("no %r within %.0f s; %s" % (pattern, timeout, self._since()))
             time.sleep(0.02)
+
+    def _since(self):
+        """The lines after the place reached, frame lines counted rather than listed."""
+        rest = self.lines[self.taken:]
+        said = [line for line in rest if not line.startswith("frame ")][-40:]
+        return "%d frames since; other lines: %s" % (len(rest) - len(said), said)
 
     def seen(self, pattern):
         """Whether a line matching pattern arrived after the last one taken (takes nothing)."""
@@ -82,15 +87,16 @@ class GameEvents:
         return False
 
     def frame(self):
-        """The number of the last frame whose lines were taken (0 before the first)."""
-        for line in reversed(self.lines[:self.taken]):
+        """The number of the latest frame the game has reported (0 before the first)."""
+        self._read()
+        for line in reversed(self.lines):
             if line.startswith("frame "):
                 return int(line.split()[1])
         return 0
 
     def wait_frames(self, count, alive=None):
-        """Waits until count more frames have been presented after the place reached;
-        keeps that place, so what those frames report can still be waited for."""
+        """Waits until count more frames have been presented from now; keeps the place
+        reached, so what those frames report can still be waited for."""
         target = self.frame() + count
         return self.wait(re.compile(r"^frame (\d+)$"), alive=alive, keep_place=True,
                          accept=lambda m: int(m.group(1)) >= target)

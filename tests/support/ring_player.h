@@ -18,17 +18,18 @@
 namespace players {
 
 struct PlayerStyle {
-  int32_t lowRows = 6;      // raise rows ('X') while the top this many rows are empty
-  int32_t raiseOneIn = 6;   // ...at one decision in this many
-  bool keepChains = true;   // never press 'C': let rings found during a wait join the chain
-  int32_t lookahead = 0;    // decisions with no ring in reach that try two turns, one in n (0: never)
-  int32_t readyRings = 1;   // rings one turn away before the first is closed (more: chains)
-  int32_t restFrames = 1;   // frames without a key after each decision
+  int32_t lowRows = 6;     // raise rows ('X') while the top this many rows are empty
+  int32_t raiseOneIn = 6;  // ...at one decision in this many
+  bool keepChains = true;  // never press 'C': let rings found during a wait join the chain
+  int32_t lookahead = 0;  // decisions with no ring in reach that try two turns, one in n (0: never)
+  int32_t readyRings = 1;  // rings one turn away before the first is closed (more: chains)
+  int32_t restFrames = 1;  // frames without a key after each decision
 };
 
 class RingPlayer {
  public:
-  explicit RingPlayer(uint32_t seed, PlayerStyle style = PlayerStyle{}) : dice_{seed}, style_(style) {}
+  explicit RingPlayer(uint32_t seed, PlayerStyle style = PlayerStyle{})
+      : dice_{seed}, style_(style) {}
 
   // The keys to hold in the next play frame; every decision is followed by at least one
   // frame without keys, so each of its keys is a new press.
@@ -189,14 +190,16 @@ class RingPlayer {
     if (ring.value > 0) {
       keys = StepTo(ring);
     } else {
-      if (wander_.x < 0 && style_.lookahead > 0 && dice_.OneIn(static_cast<uint32_t>(style_.lookahead)))
+      if (wander_.x < 0 && style_.lookahead > 0 &&
+          dice_.OneIn(static_cast<uint32_t>(style_.lookahead)))
         wander_ = BestPair();
       if (wander_.x < 0 || wander_.value == 0) {
         if (wander_.x < 0) wander_ = Wander();
       }
       keys = StepTo(wander_);
     }
-    if (!waiting && TopRow() >= style_.lowRows && dice_.OneIn(static_cast<uint32_t>(style_.raiseOneIn)))
+    if (!waiting && TopRow() >= style_.lowRows &&
+        dice_.OneIn(static_cast<uint32_t>(style_.raiseOneIn)))
       keys.push_back(VK_X_CODE);
     if (!style_.keepChains && waiting && ring.value == 0) keys.push_back(VK_C_CODE);
     return keys;
@@ -205,7 +208,7 @@ class RingPlayer {
   fakes::KeyDice dice_;
   PlayerStyle style_;
   Target wander_;
-  Target setup_;  // a turn that readies another ring
+  Target setup_;      // a turn that readies another ring
   int32_t rest_ = 0;  // frames left without a key
   int32_t rings_ = 0;
 };
