@@ -2,9 +2,9 @@
 # The long soak (not part of CI): an hour of the whole game under ASan and UBSan, random keys
 # and a player that closes rings on purpose, with the records saved and reloaded at the end;
 # every path it counts must have been reached at least once over its two runs. Then ten
-# minutes of libFuzzer on the save-file loader and ten on the sound decoder, from their
-# committed seed corpora, with leaks and memory bounded. Needs no root and no network once
-# the packages of tools/deps-*.txt are there.
+# minutes of libFuzzer on each of the save-file loader, the replay reader and the sound
+# decoder, from their committed seed corpora, the decoder's with leaks and memory bounded.
+# Needs no root and no network once the packages of tools/deps-*.txt are there.
 # Usage: tools/soak.sh [soak-seconds] [fuzz-seconds-each]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,12 +30,15 @@ awk '$1 == "reach" { n[$2] += $3 } END {
 fuzz_flags="-fsanitize=fuzzer-no-link,address,undefined"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DTIRVAN_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$fuzz_flags" >/dev/null
-cmake --build build-fuzz -j"$jobs" --target fuzz_save fuzz_decode
+cmake --build build-fuzz -j"$jobs" --target fuzz_save fuzz_replay fuzz_decode
 rm -rf build-fuzz/corpus build-fuzz/decode_corpus
 mkdir -p build-fuzz/corpus build-fuzz/decode_corpus
 cp tests/fuzz/corpus/* build-fuzz/corpus/
 cp tests/fuzz/decode_corpus/* build-fuzz/decode_corpus/
 ./build-fuzz/tests/fuzz/fuzz_save -max_total_time="$fuzz_seconds" -max_len=128 build-fuzz/corpus
+mkdir -p build-fuzz/replay-corpus
+cp tests/fuzz/replay-corpus/* build-fuzz/replay-corpus/
+./build-fuzz/tests/fuzz/fuzz_replay -max_total_time="$fuzz_seconds" -max_len=8192 build-fuzz/replay-corpus
 # Any bytes as a sound file: no crash, no leak, no input over 30 s, at most 1 GiB resident
 # (the sanitizers' own share included).
 ./build-fuzz/tests/fuzz/fuzz_decode -max_total_time="$fuzz_seconds" -max_len=65536 -timeout=30 \

@@ -101,18 +101,19 @@ bool ColumnLineGlows(int32_t k) {
   return false;
 }
 
-void DrawRowLines(Surface& target, int32_t o, const GridPens& pens, int32_t width) {
+// With glow false no line tells where marked cells lie.
+void DrawRowLines(Surface& target, int32_t o, const GridPens& pens, int32_t width, bool glow) {
   for (int32_t k = 0; k <= FIELD_ROWS; ++k) {
     Colour pen = k == 0 ? pens.leaving : (k == FIELD_ROWS ? pens.entering : pens.plain);
-    if (RowLineGlows(k)) pen = pens.glowing;
+    if (glow && RowLineGlows(k)) pen = pens.glowing;
     int32_t y = FIELD_TOP_Y + CELL_PIXELS * k - o;
     DrawLine(target, 0, y, 480, y, width, pen);
   }
 }
 
-void DrawColumnLines(Surface& target, const GridPens& pens, int32_t width) {
+void DrawColumnLines(Surface& target, const GridPens& pens, int32_t width, bool glow) {
   for (int32_t k = 0; k <= FIELD_COLUMNS; ++k) {
-    Colour pen = ColumnLineGlows(k) ? pens.glowing : pens.plain;
+    Colour pen = glow && ColumnLineGlows(k) ? pens.glowing : pens.plain;
     int32_t x = FIELD_LEFT_X + CELL_PIXELS * k;
     DrawLine(target, x, 0, x, 480, width, pen);
   }
@@ -167,6 +168,9 @@ int32_t CursorTop(int32_t o) {
 }  // namespace
 
 void ResetSpriteVariants() { variantState = VARIANT_SEED; }
+uint32_t SpriteVariantState() { return variantState; }
+// xorshift32 stays at 0 once there, so 0 never becomes the state.
+void SetSpriteVariantState(uint32_t state) { variantState = state != 0 ? state : VARIANT_SEED; }
 
 void DrawGridLines(Surface& target, int32_t riseOffset, int32_t brightness) {
   int32_t o = riseOffset, t = brightness;
@@ -177,10 +181,19 @@ void DrawGridLines(Surface& target, int32_t riseOffset, int32_t brightness) {
   }
   GridPens wide = MakePens(WIDE_LINE, o, t, h);
   GridPens narrow = MakePens(NARROW_LINE, o, t, h);
-  DrawRowLines(target, o, wide, 3);
-  DrawRowLines(target, o, narrow, 1);
-  DrawColumnLines(target, wide, 3);
-  DrawColumnLines(target, narrow, 1);
+  DrawRowLines(target, o, wide, 3, true);
+  DrawRowLines(target, o, narrow, 1, true);
+  DrawColumnLines(target, wide, 3, true);
+  DrawColumnLines(target, narrow, 1, true);
+}
+
+void DrawBareGridLines(Surface& target) {
+  GridPens wide = MakePens(WIDE_LINE, 0, 0, 0);
+  GridPens narrow = MakePens(NARROW_LINE, 0, 0, 0);
+  DrawRowLines(target, 0, wide, 3, false);
+  DrawRowLines(target, 0, narrow, 1, false);
+  DrawColumnLines(target, wide, 3, false);
+  DrawColumnLines(target, narrow, 1, false);
 }
 
 void DrawField(Surface& target, int32_t riseOffset) {

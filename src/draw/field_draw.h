@@ -6,6 +6,8 @@
 #include "ports/surface.h"
 
 void DrawGridLines(Surface& target, int32_t riseOffset, int32_t brightness);
+// The grid at rest with no line lit: it shows nothing of the field (the pause screen).
+void DrawBareGridLines(Surface& target);
 void DrawField(Surface& target, int32_t riseOffset);
 void DrawRotationFlash(Surface& target, int32_t riseOffset);
 void DrawResultsField(Surface& target, int32_t greyRows, int32_t brightness);
@@ -13,3 +15,6 @@ void DrawTitleHighlight(Surface& target);
 
 // The painter's own generator for the sprite variants back to its program-start state.
 void ResetSpriteVariants();
+// Its state, so a replay can show the sprites of the game it plays back; never 0.
+uint32_t SpriteVariantState();
+void SetSpriteVariantState(uint32_t state);  // 0 is taken as the program-start state

@@ -31,6 +31,15 @@ void PaintPlay(Surface& target) {
   DrawWarning(target);
 }
 
+// A paused game hides its field, popups and warning, so a pause gives no time to study
+// the field; everything shown stands still until the game goes on.
+void PaintPause(Surface& target) {
+  DrawBareGridLines(target);
+  DrawScore(target, 0);
+  DrawSidePanel(target, 0);
+  DrawPauseLabel(target);
+}
+
 void PaintResults(Surface& target) {
   const int32_t n = Game.resultsCounter;
   const int32_t brightness = ResultsBrightness(n);
@@ -49,7 +58,11 @@ void PaintScreen(Surface& target) {
   if (Game.screenPhase == 0) {
     PaintTitle(target);
   } else if (Game.resultsCounter == 0) {
-    PaintPlay(target);
+    if (GamePaused()) {
+      PaintPause(target);
+    } else {
+      PaintPlay(target);
+    }
   } else {
     PaintResults(target);
   }

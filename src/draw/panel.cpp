@@ -1,10 +1,11 @@
 // The play screen's panel around the field: SCORE, the SPEED / PANEL / LEVEL lines, the
 // mode name and clear mark, record, clock, rise count, BRAIN ATTACK's rotation counter,
-// and the floating score popups over the field.
+// the floating score popups over the field, and the label of a paused game.
 #include <cstdio>
 
 #include "draw/screens.h"
 #include "draw/text.h"
+#include "field/field.h"
 #include "field/popups.h"
 #include "field/rising.h"
 #include "field/vanish.h"
@@ -29,11 +30,13 @@ constexpr Colour FORMULA_COLOUR{112, 112, 112};
 constexpr Colour PRODUCT_COLOUR{144, 112, 80};
 constexpr Colour VALUE_COLOUR{208, 160, 16};
 constexpr Colour PENALTY_COLOUR{255, 0, 0};
+constexpr Colour PAUSE_COLOUR{224, 224, 224};
 
 constexpr int32_t FLASH_FULL = 8000;        // score flash / fade that means full brightness
 constexpr int32_t FLASH_CAP = 128;          // the score lines light up at most half-way
 constexpr int32_t FRAMES_PER_SECOND = 50;
 constexpr int32_t CLEAR_FADE_END = 50;      // clearCounter where the clear colours settle
+constexpr int32_t PAUSE_HEIGHT = 32;        // pixels: the pause label, 16 a character
 
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -162,4 +165,12 @@ void DrawSidePanel(Surface& target, int32_t brightness) {
 void DrawScorePopups(Surface& target) {
   for (const ScorePopup& p : ScorePopups)
     if (p.age != 0) DrawPopup(target, p);
+}
+
+void DrawPauseLabel(Surface& target) {
+  const char* text = "PAUSE";
+  const int32_t width = TextLength(text) * (PAUSE_HEIGHT / 2);
+  const int32_t x = FIELD_LEFT_X + (FIELD_RIGHT_X - FIELD_LEFT_X - width) / 2;
+  const int32_t y = FIELD_TOP_Y + (CELL_PIXELS * ACTIVE_ROWS - PAUSE_HEIGHT) / 2;
+  DrawLabel(target, PAUSE_HEIGHT, 2, WEIGHT_BOLD, NO_UNDERLINE, x, y, BK_OPAQUE, PAUSE_COLOUR, text);
 }

@@ -1,5 +1,6 @@
 // The text layers of the screens: the title list and info box, the play screen's score
-// and side panel, the score popups, the danger warning and the results table.
+// and side panel, the score popups, the pause label, the danger warning and the results
+// table.
 #pragma once
 #include <cstdint>
 
@@ -12,5 +13,6 @@ void DrawTitleInfo(Surface& target);
 void DrawScore(Surface& target, int32_t brightness);
 void DrawSidePanel(Surface& target, int32_t brightness);
 void DrawScorePopups(Surface& target);
+void DrawPauseLabel(Surface& target);  // "PAUSE", centred over the field
 void DrawWarning(Surface& target);
 void DrawResults(Surface& target, int32_t step);

@@ -1,5 +1,5 @@
-// The frame loop: title entry, title frames, game start, play and results frames and
-// the game end, run one paced frame at a time; the title and results steps; the frame
+// The frame loop: title entry, title frames, game start, play, pause and results frames
+// and the game end, run one paced frame at a time; the title and results steps; the frame
 // pacing on the wrapping millisecond clock; and the values the painter derives.
 #include "flow/frame_loop.h"
 
@@ -8,15 +8,14 @@
 #include "game/game_state.h"
 #include "flow/keys.h"
 #include "flow/play.h"
+#include "flow/watch.h"
 #include "modes/records.h"
 #include "ports/ports.h"
 
 namespace {
-enum class LoopState { TitleEntry, Title, GameStart, Playing, Results, GameEnd };
+enum class LoopState { TitleEntry, Title, GameStart, Playing, Paused, Results, GameEnd };
 LoopState loopState = LoopState::TitleEntry;
-
-constexpr int32_t RESULTS_COUNTED = 122;  // the results count up by themselves to here
-constexpr int32_t RESULTS_LAST = 124;     // the last of the three stops
+bool pauseAsked = false;  // the window went away while a game was in play
 
 void EnterTitle() {
   Game.screenPhase = 0;
@@ -25,17 +24,57 @@ void EnterTitle() {
   SendSound("stop bgm2");
 }
 
-// One title frame; true when 'Z' starts the selected mode.
+// One title frame; true when 'Z' starts the selected mode, or the watcher starts a game
+// (a replay).
 bool TitleFrame() {
   SampleKeys(TitleKeys);
   TitleStep(TitleKeys.pressed);
-  return TitleKeys.pressed[VK_Z_CODE] == 1 && ModeUnlocked(Game.titleSelection) != 0;
+  if (TitleKeys.pressed[VK_Z_CODE] == 1 && ModeUnlocked(Game.titleSelection) != 0) return true;
+  return WatchTitleStarts(TitleKeys.pressed);
 }
 
-// One game frame; the frame that ends the game already runs the first results step.
-void GameFrame() {
-  if (Game.resultsCounter == 0) Game.resultsCounter = PlayStep();
+bool PausePressed(const KeyState& keys) {
+  return keys.pressed[VK_P_CODE] == 1 || keys.pressed[VK_PAUSE_CODE] == 1;
+}
+
+// The track keeps its place while the game stands still.
+void EnterPause() {
+  SendSound(PlaysFirstTrack(Game.mode) ? "pause bgm1" : "pause bgm2");
+  loopState = LoopState::Paused;
+}
+
+void LeavePause() {
+  SendSound(PlaysFirstTrack(Game.mode) ? "resume bgm1" : "resume bgm2");
+  loopState = LoopState::Playing;
+}
+
+// One play frame. The frame that ends the game already runs the first results step; a
+// pause key seen by its sample stops the game after this frame, which runs whole.
+void PlayFrame() {
+  Game.resultsCounter = PlayStep();
+  if (Game.resultsCounter != 0) WatchPlayEnded(Game.resultsCounter);
   if (Game.resultsCounter > 0) ResultsStep();
+  if (Game.resultsCounter < 0) {
+    loopState = LoopState::GameEnd;
+  } else if (Game.resultsCounter > 0) {
+    loopState = LoopState::Results;
+  } else if (PausePressed(PlayKeys)) {
+    EnterPause();
+  }
+}
+
+// One frame of a paused game: no play logic runs, so every counter and timer of the game
+// stands still. Its own key pair leaves the play pair's rise and skip requests alone.
+void PausedFrame() {
+  SampleKeys(PauseKeys);
+  WatchPauseSampled(PauseKeys);
+  if (PauseKeys.pressed[VK_ESCAPE_CODE] == 1) {
+    Game.resultsCounter = -1;  // abandoned, as from play; the title entry stops the track
+    loopState = LoopState::GameEnd;
+    WatchPlayEnded(-1);
+  } else if (PausePressed(PauseKeys)) {
+    LeavePause();  // the next frame plays
+  }
 }
 }  // namespace
 
@@ -54,6 +93,7 @@ void TitleStep(const int32_t* pressed) {
 
 void ResultsStep() {
   SampleKeys(ResultsKeys);
+  WatchResultsSampled(ResultsKeys);
   const bool z = ResultsKeys.pressed[VK_Z_CODE] == 1;
   if (Game.resultsCounter == 1) SendSound("play gov from 0");
   if (Game.resultsCounter == RESULTS_LAST) {
@@ -83,23 +123,36 @@ void RunToPacePoint() {
         loopState = LoopState::GameStart;
         break;
       case LoopState::GameStart:
+        WatchGameStarting();
         StartGame();
         Game.screenPhase = 1;
         Game.resultsCounter = 0;
         loopState = LoopState::Playing;
         break;
       case LoopState::Playing:
+        if (pauseAsked) {  // this frame is already a paused one
+          pauseAsked = false;
+          EnterPause();
+          break;
+        }
+        PlayFrame();
+        if (loopState == LoopState::GameEnd) break;
+        return;  // paced
+      case LoopState::Paused:
+        PausedFrame();
+        if (loopState == LoopState::GameEnd) break;
+        return;  // paced
       case LoopState::Results:
-        GameFrame();
+        ResultsStep();
         if (Game.resultsCounter < 0) {
           loopState = LoopState::GameEnd;
           break;
         }
-        loopState = Game.resultsCounter == 0 ? LoopState::Playing : LoopState::Results;
         return;  // paced
       case LoopState::GameEnd:
         // Abandoned or finished, every game goes through the record once.
         UpdateRecord();
+        WatchGameFinished();
         loopState = LoopState::TitleEntry;
         break;
     }
@@ -121,7 +174,17 @@ void PaceFrame() {
   Game.lastFrameTick = now + static_cast<uint32_t>(wait);
 }
 
-void ResetFrameLoop() { loopState = LoopState::TitleEntry; }
+void ResetFrameLoop() {
+  loopState = LoopState::TitleEntry;
+  pauseAsked = false;
+}
+
+// Taken by the next frame, and only by a game in play: the title and the results go on.
+void RequestPause() {
+  if (loopState == LoopState::Playing) pauseAsked = true;
+}
+
+bool GamePaused() { return loopState == LoopState::Paused; }
 
 int32_t RiseOffset() {
   const int32_t c = RiseState.riseCounter;

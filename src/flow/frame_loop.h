@@ -1,10 +1,12 @@
-// The frame loop's state machine (title entry, title, game start, playing, results,
-// game end), the title and results steps, the frame pacing and the values the painter
-// derives from the state.
+// The frame loop's state machine (title entry, title, game start, playing, paused,
+// results, game end), the title and results steps, the frame pacing and the values the
+// painter derives from the state.
 #pragma once
 #include <cstdint>
 
 constexpr int32_t FRAME_MS = 20;  // one frame, 20 ms (50 per second)
+constexpr int32_t RESULTS_COUNTED = 122;  // the results count up by themselves to here
+constexpr int32_t RESULTS_LAST = 124;     // the last of the three stops that wait for 'Z'
 
 void TitleStep(const int32_t* pressed);
 void ResultsStep();
@@ -13,6 +15,11 @@ void ResultsStep();
 void RunToPacePoint();
 void PaceFrame();          // sleeps out the rest of the 20 ms frame
 void ResetFrameLoop();     // back to the program-start state of the loop (tests)
+
+// Pausing: P or the Pause key pause a game in play and resume it; a window that loses its
+// focus or is minimised asks for a pause with RequestPause (resuming still needs a key).
+void RequestPause();  // the next frame pauses, if a game is in play then
+bool GamePaused();    // a game stands still: no play frame runs, nothing of it moves
 
 int32_t RiseOffset();                      // play screen, 0..30 pixels
 int32_t ResultsGreyRows(int32_t n);        // n = resultsCounter

@@ -11,6 +11,7 @@
 #include "field/vanish.h"
 #include "game/game_state.h"
 #include "flow/keys.h"
+#include "flow/watch.h"
 #include "modes/mode_table.h"
 #include "modes/progression.h"
 #include "modes/records.h"
@@ -97,6 +98,8 @@ int32_t GlowLevel(int32_t pendingScore, int32_t vanishWait) {
   return ((pendingScore - q) * d * d) / (GLOW_FRAMES * GLOW_FRAMES) + q;
 }
 
+bool PlaysFirstTrack(int32_t mode) { return mode <= MODE_SPEED_ATTACK; }
+
 void StartGame() {
   // A rise request or a skip left in the play flags by the last frame of the previous
   // game would push a row at once in this game's first frame; every game starts clean.
@@ -136,8 +139,7 @@ void StartGame() {
     TheField.panels[CellIndex(c, FIELD_ROWS - 1)] = TheField.incoming[c];
   RowGenerator(Game.panel);
 
-  SendSound(Game.mode <= MODE_SPEED_ATTACK ? "play bgm1 from 0 repeat"
-                                           : "play bgm2 from 0 repeat");
+  SendSound(PlaysFirstTrack(Game.mode) ? "play bgm1 from 0 repeat" : "play bgm2 from 0 repeat");
 }
 
 int32_t PlayStep() {
@@ -154,6 +156,7 @@ int32_t PlayStep() {
 
   RiseOrVanish();               // reads the requests of the previous frame's sample
   SampleKeys(PlayKeys);         // from here on the flags are this frame's
+  WatchPlaySampled(PlayKeys);   // recorded, or replaced by a replay's
   MoveAndRotate(PlayKeys.pressed);
   AgeScorePopups();
   AdvanceProgression();

@@ -17,6 +17,7 @@ GameState Game = GAME_START;
 KeyState TitleKeys = {};
 KeyState PlayKeys = {};
 KeyState ResultsKeys = {};
+KeyState PauseKeys = {};
 int32_t PreviousKeys[KEY_CODES] = {};
 
 void ResetGameState() {
@@ -24,5 +25,6 @@ void ResetGameState() {
   TitleKeys = KeyState{};
   PlayKeys = KeyState{};
   ResultsKeys = KeyState{};
+  PauseKeys = KeyState{};
   for (int32_t& k : PreviousKeys) k = 0;
 }

@@ -56,4 +56,5 @@ struct KeyState {
 extern KeyState TitleKeys;    // the title menu's snapshot pair
 extern KeyState PlayKeys;     // the play step's pair
 extern KeyState ResultsKeys;  // the results sequence's pair
+extern KeyState PauseKeys;    // a paused game's pair; the play pair keeps its requests
 extern int32_t PreviousKeys[KEY_CODES];  // current flags of the latest sample, any phase

@@ -52,18 +52,22 @@ void ComputeUnlockStage() {
 
 int32_t ModeUnlocked(int32_t mode) { return mode <= UnlockTable[unlockStage] ? 1 : 0; }
 
+// FULL keeps its fewest rises, and only from games that reached its goal.
+int32_t RecordAfterGame(int32_t mode, int32_t old, int32_t score, int32_t upline) {
+  if (mode == MODE_FULL) {
+    if (score < FULL_GOAL) return old;
+    return old == 0 || old > upline ? upline : old;
+  }
+  return score > old ? score : old;
+}
+
 // Called once per game, also for an abandoned one: its SCORE so far counts.
 void UpdateRecord() {
   const int32_t m = Game.mode;
+  if (m == MODE_FULL && Game.score < FULL_GOAL) return;  // the word stays as it is
   const int32_t old = RecordTable[m] & RECORD_MASK;
   const int32_t cleared = RecordTable[m] & CLEARED_FLAG;
-  int32_t best = old;
-  if (m == MODE_FULL) {
-    if (Game.score < FULL_GOAL) return;
-    if (old == 0 || old > Game.upline) best = Game.upline;
-  } else if (Game.score > old) {
-    best = Game.score;
-  }
+  const int32_t best = RecordAfterGame(m, old, Game.score, Game.upline);
   RecordTable[m] = cleared | (best & RECORD_MASK);
 }
 

@@ -18,5 +18,8 @@ void ResetRecords();                                   // all nine words 0
 int32_t RankLetterIndex(int32_t mode, int32_t value);  // 0..4
 void ComputeUnlockStage();
 int32_t ModeUnlocked(int32_t mode);  // 1 when mode <= UnlockTable[unlockStage]
+// The record value (SCORE, or FULL's rise count; 0 = none yet) a game with this SCORE and
+// rise count leaves when the record was old.
+int32_t RecordAfterGame(int32_t mode, int32_t old, int32_t score, int32_t upline);
 void UpdateRecord();
 void MarkModeCleared(int32_t mode);  // keeps bits 0..23, sets bit 24, zeroes 25..31

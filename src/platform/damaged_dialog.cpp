@@ -1,6 +1,7 @@
 // The damaged-file dialog: caption "ファイル破損エラー", a red error sign, the text
-// "ファイルが変らしいです。" and one OK button, drawn into its own Surface and shown in
-// a window that is modal for the game window until the player acknowledges it.
+// "ファイルが変らしいです。" and one OK button, drawn into its own Surface and shown, at
+// the game window's scale, in a window that is modal for the game window until the player
+// acknowledges it.
 #include "platform/damaged_dialog.h"
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 
 #include "draw/text.h"
 #include "platform/keyboard.h"
+#include "platform/scaling.h"
 #include "ports/surface.h"
 #include "platform/text_layer.h"
 #include "platform/window.h"
@@ -92,14 +94,28 @@ void DrawDialog(Surface& s, bool buttonDown) {
 bool InButton(int32_t x, int32_t y) {
   return x >= OK_BUTTON.left && x < OK_BUTTON.right && y >= OK_BUTTON.top && y < OK_BUTTON.bottom;
 }
+
+// Where the dialog's picture sits in its window, scaled like the game's.
+Placement DialogPlacement(SDL_Renderer* renderer) {
+  int w = DIALOG_WIDTH, h = DIALOG_HEIGHT;
+  if (renderer) SDL_GetRendererOutputSize(renderer, &w, &h);
+  return FitPicture(DIALOG_WIDTH, DIALOG_HEIGHT, w, h);
+}
+
+// A click in window pixels on the OK button of the picture shown at that placement.
+bool ClickInButton(const Placement& at, int32_t x, int32_t y) {
+  int32_t px = 0, py = 0;
+  return OutputToPicture(at, DIALOG_WIDTH, DIALOG_HEIGHT, x, y, px, py) && InButton(px, py);
+}
 }  // namespace
 
 
 void ShowDamagedFileDialog() {
   SDL_Window* owner = MainWindow();
   SDL_Window* dialog =
-      SDL_CreateWindow(CAPTION, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DIALOG_WIDTH,
-                       DIALOG_HEIGHT, SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
+      SDL_CreateWindow(CAPTION, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       DIALOG_WIDTH * WindowScale(), DIALOG_HEIGHT * WindowScale(),
+                       SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
   if (dialog == nullptr) return;  // nowhere to show it: the load goes on as acknowledged
   // The renderer may remake the X window, so the owner is named only after it exists.
   SDL_Renderer* renderer = SDL_CreateRenderer(dialog, -1, 0);
@@ -108,6 +124,7 @@ void ShowDamagedFileDialog() {
       renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                    DIALOG_WIDTH, DIALOG_HEIGHT)
                : nullptr;
+  if (texture) SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
   if (owner) SDL_SetWindowModalFor(dialog, owner);
   SDL_ShowWindow(dialog);
   SDL_RaiseWindow(dialog);
@@ -117,9 +134,13 @@ void ShowDamagedFileDialog() {
   bool pressed = false, done = false;
   while (!done && !ClosingRequested()) {
     DrawDialog(surface, pressed);
+    const Placement at = DialogPlacement(renderer);
     if (texture) {
       SDL_UpdateTexture(texture, nullptr, dialogPixels, DIALOG_WIDTH * 4);
-      SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+      const SDL_Rect target{at.x, at.y, DIALOG_WIDTH * at.scale, DIALOG_HEIGHT * at.scale};
+      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+      SDL_RenderClear(renderer);
+      SDL_RenderCopy(renderer, texture, nullptr, &target);
       SDL_RenderPresent(renderer);
     }
     SDL_Event e;
@@ -136,11 +157,11 @@ void ShowDamagedFileDialog() {
           break;
         case SDL_MOUSEBUTTONDOWN:
           if (e.button.windowID == dialogId && e.button.button == SDL_BUTTON_LEFT)
-            pressed = InButton(e.button.x, e.button.y);
+            pressed = ClickInButton(at, e.button.x, e.button.y);
           break;
         case SDL_MOUSEBUTTONUP:
           if (e.button.windowID == dialogId && e.button.button == SDL_BUTTON_LEFT) {
-            done = pressed && InButton(e.button.x, e.button.y);
+            done = pressed && ClickInButton(at, e.button.x, e.button.y);
             pressed = false;
           }
           break;

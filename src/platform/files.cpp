@@ -131,7 +131,10 @@ void RemoveStaleTemporaries(const char* path) {
 
 }  // namespace
 
-void UsePosixFiles() { SetFileDoor(PosixReadFile, PosixReplaceFile); }
+void UsePosixFiles() {
+  SetFileDoor(PosixReadFile, PosixReplaceFile);
+  SetFolderMaker(PosixMakeFolder);
+}
 
 // Opened without blocking, so a FIFO (or a device) of that name cannot hang the caller; what
 // is not a plain file holds no bytes (a folder opens for reading on Linux too).
@@ -210,3 +213,11 @@ bool PosixReplaceFile(const char* path, const uint8_t* bytes, int32_t count) {
 }
 
 void SetReplaceBeforeRenameHook(ReplaceBeforeRenameHook hook) { beforeRename = hook; }
+
+// Something else by that name (a plain file) is no folder, and is left alone.
+bool PosixMakeFolder(const char* path) {
+  if (mkdir(path, 0755) == 0) return true;
+  if (errno != EEXIST) return false;
+  struct stat info;
+  return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}

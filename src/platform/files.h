@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-// Plugs the two functions below into the core's file door.
+// Plugs the functions below into the core's file and folder doors.
 void UsePosixFiles();
 
 // Up to capacity bytes; -1 when path is missing, unreadable or not a regular file (a FIFO
@@ -16,6 +16,8 @@ int32_t PosixReadFile(const char* path, uint8_t* bytes, int32_t capacity);
 // regular one, has no write permission or may not be written by us. In a folder that may not
 // take the temporary file, a writable file is written in place instead (not atomic).
 bool PosixReplaceFile(const char* path, const uint8_t* bytes, int32_t count);
+// mkdir with mode 0755; true when path is a folder afterwards (also one made before).
+bool PosixMakeFolder(const char* path);
 
 // For tests: called once the new bytes are on disk in the temporary file and before it
 // replaces the old one; returning false makes the replace fail there, as an interruption.

@@ -1,6 +1,7 @@
 // Game controllers as a second keyboard: every SDL game controller, plugged in before or
 // while the game runs, holds the same virtual keys the keyboard does (D-pad and left
-// stick: arrows; A: 'Z'; B: 'X'; X and Y: 'C'; Start and Back: Escape) as their pad source.
+// stick: arrows; A: 'Z'; B: 'X'; X and Y: 'C'; Back: Escape; Start: the Pause key) as their
+// pad source.
 #pragma once
 #include <SDL.h>
 

@@ -1,6 +1,7 @@
-// SDL keycodes to virtual-key codes: letters and digits as their upper-case ASCII,
-// the arrows 0x25..0x28, Escape 0x1B and the rest of a PC keyboard as far as SDL names
-// them. Shift, Ctrl and Alt are down as a whole while either of their two keys is.
+// SDL key events to virtual-key codes: the main block by position, as the US layout's key
+// there (letters and digits as their upper-case ASCII, punctuation as the OEM codes); the
+// arrows 0x25..0x28, Escape 0x1B and the rest of a PC keyboard by keycode as far as SDL
+// names them. Shift, Ctrl and Alt are down as a whole while either of their two keys is.
 #include "platform/keyboard.h"
 
 #include "platform/virtual_keys.h"
@@ -35,6 +36,20 @@ constexpr KeyPair KEYS[] = {
     {SDLK_BACKQUOTE, 0xC0}, {SDLK_LEFTBRACKET, 0xDB}, {SDLK_BACKSLASH, 0xDC},
     {SDLK_RIGHTBRACKET, 0xDD}, {SDLK_QUOTE, 0xDE},
 };
+// The punctuation positions of the main block and the US layout's codes for them.
+struct PositionPair {
+  SDL_Scancode position;  // SDL scancode
+  int32_t code;           // virtual-key code
+};
+constexpr PositionPair POSITIONS[] = {
+    {SDL_SCANCODE_MINUS, 0xBD},        {SDL_SCANCODE_EQUALS, 0xBB},
+    {SDL_SCANCODE_LEFTBRACKET, 0xDB},  {SDL_SCANCODE_RIGHTBRACKET, 0xDD},
+    {SDL_SCANCODE_BACKSLASH, 0xDC},    {SDL_SCANCODE_NONUSHASH, 0xDC},
+    {SDL_SCANCODE_SEMICOLON, 0xBA},    {SDL_SCANCODE_APOSTROPHE, 0xDE},
+    {SDL_SCANCODE_GRAVE, 0xC0},        {SDL_SCANCODE_COMMA, 0xBC},
+    {SDL_SCANCODE_PERIOD, 0xBE},       {SDL_SCANCODE_SLASH, 0xBF},
+    {SDL_SCANCODE_NONUSBACKSLASH, 0xE2},
+};
 constexpr int32_t VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12;
 }  // namespace
 
@@ -46,9 +61,27 @@ int32_t VirtualKeyOfKeycode(SDL_Keycode key) {
   return -1;
 }
 
+int32_t VirtualKeyOfScancode(SDL_Scancode position) {
+  if (position >= SDL_SCANCODE_A && position <= SDL_SCANCODE_Z)
+    return 'A' + (position - SDL_SCANCODE_A);
+  if (position >= SDL_SCANCODE_1 && position <= SDL_SCANCODE_9)
+    return '1' + (position - SDL_SCANCODE_1);
+  if (position == SDL_SCANCODE_0) return '0';
+  for (const PositionPair& p : POSITIONS)
+    if (p.position == position) return p.code;
+  return -1;
+}
+
+bool IsFullscreenToggle(const SDL_KeyboardEvent& event) {
+  const SDL_Keycode key = event.keysym.sym;
+  return key == SDLK_F11 ||
+         ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (event.keysym.mod & KMOD_ALT) != 0);
+}
+
 void HandleKeyEvent(const SDL_KeyboardEvent& event) {
   const bool down = event.state == SDL_PRESSED;
-  const int32_t code = VirtualKeyOfKeycode(event.keysym.sym);
+  int32_t code = VirtualKeyOfScancode(event.keysym.scancode);
+  if (code < 0) code = VirtualKeyOfKeycode(event.keysym.sym);
   if (code < 0) return;
   SetVirtualKey(code, KEY_SOURCE_KEYBOARD, down);
   // The side-neutral codes follow the pair of left and right keys.

@@ -1,6 +1,7 @@
 // The entry point: the command line, start-up in order (random seed, window, back buffer,
 // sheets, records, sounds), the frame loop, and the closing step (sounds closed, records
-// saved, window released) however the game is asked to end.
+// saved, window released) however the game is asked to end. With --replay FILE the run
+// plays that recorded game back instead, touches no save.dat and ends with it.
 //
 // One thread runs the whole game. Each pass of the loop handles the window's events, runs
 // the logic up to the next pace point, paints the back buffer, presents it and sleeps out
@@ -32,9 +33,12 @@
 #include "platform/text_layer.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
+#include "replay/replays.h"
 
 namespace {
 constexpr const char* SAVE_FILE = "save.dat";
+
+bool savesRecords = true;  // false for a --replay run: its records are borrowed
 
 // The closing step's sounds and save; also what a lost display runs before the end.
 void CloseSoundsAndSave() {
@@ -42,12 +46,36 @@ void CloseSoundsAndSave() {
   for (const char* command : SOUND_CLOSE_COMMANDS) SendSound(command);
   SoundShutdown();
   SetSoundSink(nullptr);
-  TestEvent("saved %d", SaveRecordsFile(SAVE_FILE) ? 1 : 0);
+  StopReplay();  // a playback under way gives back the records it borrowed first
+  TestEvent("saved %d", savesRecords && SaveRecordsFile(SAVE_FILE) ? 1 : 0);
 }
 
 uint32_t SdlClock() { return SDL_GetTicks(); }
 void SdlSleep(int32_t milliseconds) {
   if (milliseconds > 0) SDL_Delay(static_cast<Uint32>(milliseconds));
+}
+
+void PrintProblem(const char* line) { std::fprintf(stderr, "tirvan: %s\n", line); }
+
+// The frames of the loop until the window closes (or a --replay run's game is over). A
+// replay played fast runs four frames of logic to a paced frame, each painted, so the
+// painter's sprites and its warning sound are those of every frame. A paused game's
+// picture cannot change, so once it is painted it is not painted again, and the window
+// presents nothing new: a pause costs next to nothing.
+void RunFrames() {
+  bool stillPainted = false;  // the back buffer holds the paused game's picture
+  while (PumpEvents()) {
+    const int32_t frames = LogicFramesPerPace();
+    for (int32_t n = 0; n < frames; ++n) {
+      RunToPacePoint();
+      if (ReplayOver()) return;  // the last picture of the replay stays until the window goes
+      if (!(GamePaused() && stillPainted)) PaintScreen(BackBuffer);
+      stillPainted = GamePaused();
+    }
+    PresentBackBuffer();
+    ReportFrameEvents();
+    PaceFrame();
+  }
 }
 }  // namespace
 
@@ -68,18 +96,26 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  const bool replayRun = options.replay != nullptr;
+  savesRecords = !replayRun;
+  SetProblemSink(PrintProblem);
+  UsePosixFiles();
+  InstallReplays();
+  // A replay that cannot be played says why before any window opens.
+  if (replayRun && !PlayReplayFile(options.replay)) return 1;
+
   TestEventsStartup();
   RandomSeed(static_cast<uint32_t>(std::time(nullptr)));
   InstallClosingSignals();
-  if (!WindowStartup()) return 0;  // no display, no game
+  if (!WindowStartup(options.scale, options.fullscreen)) return replayRun ? 1 : 0;  // no display
+  SetWindowAwayHook(RequestPause);  // a game in play pauses when the player turns away
   TextLayerStartup();
   SetTextLayer(DrawTextRun);
   SetKeySource(VirtualKeyDown);
   SetClock(SdlClock, SdlSleep);
   LoadSheets();
   SetDamagedFileNotice(ShowDamagedFileDialog);
-  UsePosixFiles();
-  LoadRecordsFile(SAVE_FILE);
+  if (!replayRun) LoadRecordsFile(SAVE_FILE);
   SoundStartup();
   SetSoundSink(SoundCommand);
   for (const char* command : SOUND_OPEN_COMMANDS) SendSound(command);
@@ -87,18 +123,12 @@ int main(int argc, char** argv) {
 
   GamepadStartup();
   TestEvent("ready");
-  while (PumpEvents()) {
-    RunToPacePoint();
-    PaintScreen(BackBuffer);
-    PresentBackBuffer();
-    ReportFrameEvents();
-    PaceFrame();
-  }
+  RunFrames();
   GamepadShutdown();
   CloseSoundsAndSave();
   SetTextLayer(nullptr);
   TextLayerShutdown();
   WindowShutdown();
   TestEventsShutdown();
-  return 0;
+  return replayRun && ReplayFailed() ? 1 : 0;
 }

@@ -19,11 +19,33 @@ struct OptionRow {
   bool (*set)(Options& options, const char* value);
 };
 
+// A whole number SCALE_MIN..SCALE_MAX written as plain decimal digits.
+bool ParseScale(const char* value, int32_t& scale) {
+  int32_t n = 0;
+  if (value[0] == '\0') return false;
+  for (const char* p = value; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9' || n > SCALE_MAX) return false;
+    n = n * 10 + (*p - '0');
+  }
+  if (n < SCALE_MIN || n > SCALE_MAX) return false;
+  scale = n;
+  return true;
+}
+
 const OptionRow OPTION_ROWS[] = {
     {"--help", "-h", nullptr, "show this help and exit",
      [](Options& o, const char*) { return o.help = true; }},
     {"--version", nullptr, nullptr, "show the version and exit",
      [](Options& o, const char*) { return o.version = true; }},
+    {"--scale", nullptr, "N", "show each pixel as N x N, 1 to 8 (default: to fit)",
+     [](Options& o, const char* v) { return ParseScale(v, o.scale); }},
+    {"--fullscreen", nullptr, nullptr, "start in fullscreen (F11 or Alt+Enter toggles it)",
+     [](Options& o, const char*) { return o.fullscreen = true; }},
+    {"--replay", nullptr, "FILE", "play a recorded game (a .tvr file) back and exit",
+     [](Options& o, const char* value) {
+       o.replay = value;
+       return value[0] != '\0';
+     }},
 };
 
 const OptionRow* FindOption(const char* word, size_t length) {
@@ -85,9 +107,10 @@ void PrintUsage(std::FILE* out) {
     std::fprintf(out, "  %-22s %s\n", left, row.description);
   }
   std::fprintf(out,
-               "\nThe game keeps its records in save.dat and reads its sounds from data/, both\n"
-               "in the folder it runs in; started from the menu or as the installed command,\n"
-               "that folder is ~/.local/share/tirvan. See tirvan(6).\n");
+               "\nThe game keeps its records in save.dat, records every game into replays/ and\n"
+               "reads its sounds from data/, all in the folder it runs in; started from the\n"
+               "menu or as the installed command, that folder is ~/.local/share/tirvan. See\n"
+               "tirvan(6).\n");
 }
 
 void PrintVersion(std::FILE* out) {

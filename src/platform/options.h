@@ -4,11 +4,16 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/scaling.h"
+
 constexpr int32_t OPTIONS_ERROR_BYTES = 256;  // room for one line about a bad option
 
 struct Options {
-  bool help = false;     // --help, -h: print the usage and end
-  bool version = false;  // --version: print the version and end
+  bool help = false;                // --help, -h: print the usage and end
+  bool version = false;             // --version: print the version and end
+  int32_t scale = SCALE_AUTOMATIC;  // --scale N, 1..8
+  bool fullscreen = false;          // --fullscreen: start in desktop fullscreen
+  const char* replay = nullptr;     // --replay FILE: play that recorded game back, then end
 };
 
 // Fills options from argv[1..argc-1]. False for an unknown option, a missing or bad value,

@@ -1,7 +1,7 @@
 // The test event channel: what the last reported frame showed, compared with the game's
 // state after the next one; each difference becomes a line such as "key 5a down",
-// "title 3", "play 0", "rings 1 240", "vanish 240" or "results 122", and every frame ends
-// with "frame N".
+// "title 3", "replay 1", "play 0", "pause 1", "rings 1 240", "vanish 240", "results 122"
+// or "fullscreen 1", and every frame ends with "frame N".
 #include "platform/test_events.h"
 
 #include <cstdarg>
@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "flow/frame_loop.h"
 #include "game/game_state.h"
+#include "platform/window.h"
+#include "replay/replays.h"
 
 namespace {
 
@@ -23,8 +26,11 @@ struct Reported {
   int32_t titleSelection;   // as in GameState
   int32_t chainCount;       // ring detections of the chain waiting, as in GameState
   int32_t deleteTimes;      // vanishes of this game, as in GameState
+  bool fullscreen;          // the window was in fullscreen
+  bool paused;              // a game stood still
+  bool replay;              // a replay was playing
 };
-Reported reported = {{}, -1, 0, 0, 0, 0};
+Reported reported = {{}, -1, 0, 0, 0, 0, false, false, false};
 int64_t framesPresented = 0;  // frames reported since start-up
 
 void ReportKeys() {
@@ -46,6 +52,8 @@ void ReportRings() {
 }
 
 void ReportScreens() {
+  if (ReplayRunning() != reported.replay) TestEvent("replay %d", ReplayRunning() ? 1 : 0);
+  reported.replay = ReplayRunning();
   const bool wasTitle = reported.screenPhase == 0;
   const bool wasPlay = reported.screenPhase == 1 && reported.resultsCounter == 0;
   if (Game.screenPhase == 0) {
@@ -61,9 +69,17 @@ void ReportScreens() {
   } else if (Game.resultsCounter > 0 && Game.resultsCounter != reported.resultsCounter) {
     TestEvent("results %d", Game.resultsCounter);
   }
+  if (GamePaused() != reported.paused) TestEvent("pause %d", GamePaused() ? 1 : 0);
+  reported.paused = GamePaused();
   reported.screenPhase = Game.screenPhase;
   reported.resultsCounter = Game.resultsCounter;
   reported.titleSelection = Game.titleSelection;
+}
+
+void ReportWindow() {
+  if (WindowIsFullscreen() == reported.fullscreen) return;
+  reported.fullscreen = WindowIsFullscreen();
+  TestEvent("fullscreen %d", reported.fullscreen ? 1 : 0);
 }
 
 }  // namespace
@@ -96,5 +112,6 @@ void ReportFrameEvents() {
   if (channel == nullptr) return;
   ReportKeys();
   ReportScreens();
+  ReportWindow();
   TestEvent("frame %lld", static_cast<long long>(++framesPresented));  // the frame's last line
 }

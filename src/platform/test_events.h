@@ -8,7 +8,8 @@ void TestEventsShutdown();
 bool TestEventsOn();        // a file is open
 // One line, "word values..." (printf-style), flushed at once; nothing when off.
 void TestEvent(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// After each presented frame: the keys the game's last sample saw change, the title entered
-// or its selection moved, a game begun, the results counter moved; then "frame N", N
-// counting the frames from 1.
+// After each frame, once its picture is on the screen (presented, or unchanged since the
+// last present): the keys the game's last sample saw change, a replay begun or ended, the
+// title entered or its selection moved, a game begun, paused or resumed, the results
+// counter moved, fullscreen entered or left; then "frame N", N counting the frames from 1.
 void ReportFrameEvents();

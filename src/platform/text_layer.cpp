@@ -77,6 +77,7 @@ struct Unit {
   int32_t width;  // advance, or twice it for a double-byte character
   int32_t line;   // index into lines
   uint32_t code;  // single byte, or lead << 8 | trail
+  int32_t byte;   // where it starts in the run's text
 };
 struct Line {
   int32_t y;      // cell top
@@ -330,8 +331,12 @@ void BlendGlyph(Surface& s, const Glyph& g, int32_t x0, int32_t y0, Box clip, Co
   }
 }
 
+// A full-width digit, ０ to ９ (82 4F to 82 58).
+bool IsWideDigit(const uint8_t* p) { return p[0] == 0x82 && p[1] >= 0x4F && p[1] <= 0x58; }
+
 // Width of the next breakable piece from text[i]: a run of single-byte non-space
-// characters, or one double-byte character with the closing marks that must follow it.
+// characters, or one double-byte character (a whole run of them for full-width digits, so
+// a number such as "１００" stays on one line) with the closing marks that must follow it.
 int32_t PieceWidth(const uint8_t* text, int32_t i, int32_t advance) {
   auto closing = [](const uint8_t* p) {
     if (!IsLeadByte(p[0]) || p[1] == 0) return false;
@@ -340,9 +345,11 @@ int32_t PieceWidth(const uint8_t* text, int32_t i, int32_t advance) {
            c == 0x8148 || c == 0x815B || c == 0x816A || c == 0x8176 || c == 0x8178;
   };
   if (IsLeadByte(text[i]) && text[i + 1] != 0) {
-    int32_t w = 2 * advance;
-    for (int32_t j = i + 2; closing(text + j); j += 2) w += 2 * advance;
-    return w;
+    int32_t j = i + 2;
+    if (IsWideDigit(text + i))
+      while (IsWideDigit(text + j)) j += 2;
+    while (closing(text + j)) j += 2;
+    return (j - i) * advance;  // two bytes, two advances
   }
   int32_t w = 0;
   for (int32_t j = i; text[j] > ' ' && !IsLeadByte(text[j]); ++j) w += advance;
@@ -357,11 +364,13 @@ int32_t Layout(const TextRun& run, int32_t& lineCount) {
   lines[0] = Line{run.y, run.x, run.x};
   int32_t penX = run.x;
   bool pieceStart = true;  // the next character may begin a new line in word-break mode
+  bool afterWideDigit = false;  // the last character placed was a full-width digit
   for (int32_t i = 0; text[i] != 0 && count < MAX_UNITS;) {
     uint8_t b = text[i];
     bool dbcs = IsLeadByte(b) && text[i + 1] != 0;
     int32_t w = dbcs ? 2 * run.advance : run.advance;
     bool lineEmpty = penX == run.x;
+    bool inNumber = dbcs && afterWideDigit && IsWideDigit(text + i);  // no break inside
     bool breakHere = false;
     if (b == '\r' || b == '\n') {
       i += (b == '\r' && text[i + 1] == '\n') ? 2 : 1;
@@ -374,7 +383,8 @@ int32_t Layout(const TextRun& run, int32_t& lineCount) {
     } else if (run.wordBreak && !lineEmpty) {
       // A word that would cross the box's right edge moves to the next line; a word
       // wider than the whole box breaks where it reaches the edge.
-      if ((pieceStart || dbcs) && penX + PieceWidth(text, i, run.advance) > run.clipRight)
+      if ((pieceStart || dbcs) && !inNumber &&
+          penX + PieceWidth(text, i, run.advance) > run.clipRight)
         breakHere = true;
       else if (penX + w > run.clipRight)
         breakHere = true;
@@ -388,16 +398,26 @@ int32_t Layout(const TextRun& run, int32_t& lineCount) {
       continue;
     }
     uint32_t code = dbcs ? (static_cast<uint32_t>(b) << 8) | text[i + 1] : b;
-    units[count++] = Unit{penX, w, lineCount - 1, code};
+    units[count++] = Unit{penX, w, lineCount - 1, code, i};
     penX += w;
     lines[lineCount - 1].right = penX;
     pieceStart = dbcs || b == ' ' || b >= 0x80;
+    afterWideDigit = dbcs && IsWideDigit(text + i);
     i += dbcs ? 2 : 1;
   }
   return count;
 }
 
 }  // namespace
+
+int32_t LineStarts(const TextRun& run, int32_t* starts, int32_t max) {
+  int32_t lineCount = 0;
+  const int32_t count = run.text != nullptr && run.advance > 0 ? Layout(run, lineCount) : 0;
+  for (int32_t k = 0; k < lineCount && k < max; ++k) starts[k] = -1;
+  for (int32_t k = count - 1; k >= 0; --k)
+    if (units[k].line < max) starts[units[k].line] = units[k].byte;
+  return lineCount;
+}
 
 bool TextLayerStartup() {
   if (library == nullptr && FT_Init_FreeType(&library) != 0) {

@@ -13,3 +13,7 @@ void TextLayerShutdown();
 // The TextLayer handed to SetTextLayer: cells of run.height x run.advance, CR LF breaks,
 // word break at the clip box's right edge when asked, clipped to the box and the surface.
 void DrawTextRun(Surface& target, const TextRun& run);
+// Where the lines of a run begin, as DrawTextRun lays them out: the byte offset in
+// run.text of each line's first character (-1 for a line without any), for the first max
+// lines; returns the number of lines.
+int32_t LineStarts(const TextRun& run, int32_t* starts, int32_t max);

@@ -1,13 +1,17 @@
 // The SDL window and its streaming texture: the BackBuffer reaches the screen in one
-// copy and one present per frame, never paced by vsync; close box and signals both
-// end the loop so the same closing step (and the save) always runs.
+// copy, scaled by a whole number with nearest-neighbour sampling and centred on black,
+// and only when the picture changed or the window lost what it showed; never paced by
+// vsync. Close box and signals both end the loop so the same closing step (and the
+// save) always runs.
 #include "platform/window.h"
 
 #include <csignal>
+#include <cstring>
 #include <initializer_list>
 
 #include "platform/gamepad.h"
 #include "platform/keyboard.h"
+#include "platform/scaling.h"
 #include "platform/window_icon.h"
 #include "ports/surface.h"
 
@@ -15,10 +19,59 @@ namespace {
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
+int32_t windowScale = SCALE_MIN;  // the window's scale outside fullscreen
+bool fullscreen = false;          // desktop fullscreen is on
+// The picture the texture holds and the window last showed, row by row like BackBuffer.
+uint32_t shown[SCREEN_WIDTH * SCREEN_HEIGHT];
+bool presentDue = true;  // the window needs a present even if the picture is unchanged
+WindowAwayHook awayHook = nullptr;
 volatile std::sig_atomic_t signalled = 0;  // set by SIGINT, SIGTERM, SIGHUP
 bool closeAsked = false;                   // the window's close box
 
 void OnClosingSignal(int) { signalled = 1; }
+
+int32_t DesktopScale() {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return SCALE_MIN;
+  return StartScale(SCREEN_WIDTH, SCREEN_HEIGHT, usable.w, usable.h);
+}
+
+// The rows of the BackBuffer that differ from the picture shown: first..last, or -1.
+void ChangedRows(int32_t& first, int32_t& last) {
+  const size_t rowBytes = SCREEN_WIDTH * sizeof(uint32_t);
+  auto differs = [&](int32_t y) {
+    return std::memcmp(BackBuffer.pixels + y * SCREEN_WIDTH, shown + y * SCREEN_WIDTH,
+                       rowBytes) != 0;
+  };
+  first = 0;
+  while (first < SCREEN_HEIGHT && !differs(first)) ++first;
+  if (first == SCREEN_HEIGHT) {
+    first = last = -1;
+    return;
+  }
+  last = SCREEN_HEIGHT - 1;
+  while (last > first && !differs(last)) --last;
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& e) {
+  if (e.windowID != SDL_GetWindowID(window)) return;
+  switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      closeAsked = true;
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+      presentDue = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED:
+      if (awayHook != nullptr) awayHook();
+      break;
+    default:
+      break;
+  }
+}
 }  // namespace
 
 void InstallClosingSignals() {
@@ -30,7 +83,7 @@ void InstallClosingSignals() {
 
 bool ClosingRequested() { return signalled != 0 || closeAsked; }
 
-bool WindowStartup() {
+bool WindowStartup(int32_t scale, bool startFullscreen) {
   // Our own handlers own SIGINT and SIGTERM; the window's class is "tirvan".
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_APP_NAME, "tirvan");
@@ -51,8 +104,11 @@ bool WindowStartup() {
     SDL_Quit();
     return false;
   }
+  windowScale = scale >= SCALE_MIN && scale <= SCALE_MAX ? scale : DesktopScale();
+  fullscreen = startFullscreen;
   window = SDL_CreateWindow("TIRVAN(ver dev.)", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                            SCREEN_WIDTH, SCREEN_HEIGHT, SDL_WINDOW_HIDDEN);
+                            SCREEN_WIDTH * windowScale, SCREEN_HEIGHT * windowScale,
+                            SDL_WINDOW_HIDDEN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (window == nullptr) {
     SDL_Log("tirvan: no window: %s", SDL_GetError());
     SDL_Quit();
@@ -63,9 +119,15 @@ bool WindowStartup() {
   if (renderer)
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                 SCREEN_WIDTH, SCREEN_HEIGHT);
+  if (texture) {
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    std::memset(shown, 0, sizeof shown);  // the texture starts as the black picture
+    SDL_UpdateTexture(texture, nullptr, shown, SCREEN_WIDTH * static_cast<int>(sizeof(uint32_t)));
+  }
   SetWindowIconPicture(window);
   SDL_ShowWindow(window);  // after the renderer, which may remake the window
   FillRect(BackBuffer, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, Colour{0, 0, 0});
+  presentDue = true;
   PresentBackBuffer();
   return true;
 }
@@ -77,18 +139,52 @@ void WindowShutdown() {
   texture = nullptr;
   renderer = nullptr;
   window = nullptr;
+  fullscreen = false;
   SDL_Quit();
 }
 
 SDL_Window* MainWindow() { return window; }
+int32_t WindowScale() { return windowScale; }
+bool WindowIsFullscreen() { return fullscreen; }
 
-void PresentBackBuffer() {
-  if (texture == nullptr) return;
-  SDL_UpdateTexture(texture, nullptr, BackBuffer.pixels,
-                    BackBuffer.width * static_cast<int>(sizeof(uint32_t)));
-  SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-  SDL_RenderPresent(renderer);
+void SetFullscreen(bool on) {
+  if (window == nullptr || on == fullscreen) return;
+  if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+  fullscreen = on;
+  // Without a window manager nobody restores the window's own size.
+  if (!on) SDL_SetWindowSize(window, SCREEN_WIDTH * windowScale, SCREEN_HEIGHT * windowScale);
+  presentDue = true;
 }
+
+bool PresentBackBuffer() {
+  if (texture == nullptr) return false;
+  int32_t first = 0, last = 0;
+  ChangedRows(first, last);
+  if (first < 0 && !presentDue) return false;
+  if (first >= 0) {  // only the band of rows that changed goes to the texture
+    const int32_t offset = first * SCREEN_WIDTH;
+    const int32_t rows = last - first + 1;
+    std::memcpy(shown + offset, BackBuffer.pixels + offset,
+                static_cast<size_t>(rows) * SCREEN_WIDTH * sizeof(uint32_t));
+    const SDL_Rect band{0, first, SCREEN_WIDTH, rows};
+    SDL_UpdateTexture(texture, &band, shown + offset,
+                      SCREEN_WIDTH * static_cast<int>(sizeof(uint32_t)));
+  }
+  int outputWidth = 0, outputHeight = 0;
+  SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+  const Placement at = FitPicture(SCREEN_WIDTH, SCREEN_HEIGHT, outputWidth, outputHeight);
+  const SDL_Rect target{at.x, at.y, SCREEN_WIDTH * at.scale, SCREEN_HEIGHT * at.scale};
+  if (target.x > 0 || target.y > 0 || target.w < outputWidth || target.h < outputHeight) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);  // the black around a centred picture
+    SDL_RenderClear(renderer);
+  }
+  SDL_RenderCopy(renderer, texture, nullptr, &target);
+  SDL_RenderPresent(renderer);
+  presentDue = false;
+  return true;
+}
+
+void SetWindowAwayHook(WindowAwayHook hook) { awayHook = hook; }
 
 bool PumpEvents() {
   SDL_Event event;
@@ -99,12 +195,19 @@ bool PumpEvents() {
         closeAsked = true;
         break;
       case SDL_WINDOWEVENT:
-        if (event.window.windowID == SDL_GetWindowID(window)) {
-          if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeAsked = true;
-          if (event.window.event == SDL_WINDOWEVENT_EXPOSED) PresentBackBuffer();
-        }
+        HandleWindowEvent(event.window);
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+        presentDue = true;
         break;
       case SDL_KEYDOWN:
+        // F11 and Alt+Enter belong to the window: the game never sees them go down.
+        if (IsFullscreenToggle(event.key)) {
+          if (event.key.repeat == 0) SetFullscreen(!fullscreen);
+          break;
+        }
+        HandleKeyEvent(event.key);
+        break;
       case SDL_KEYUP:
         HandleKeyEvent(event.key);
         break;

@@ -1,13 +1,30 @@
-// The game window: SDL start-up, the 360 x 480 client area that shows the BackBuffer in
-// one copy per frame, the event pump, and the closing request (close box or signal).
+// The game window: SDL start-up, the client area of 360 x 480 pixels times a whole-number
+// scale (or the whole screen in fullscreen) that shows the BackBuffer in one copy, the
+// event pump, and the closing request (close box or signal).
 #pragma once
 #include <SDL.h>
 
-bool WindowStartup();        // SDL, the window, its renderer and streaming texture
+#include <cstdint>
+
+#include "platform/scaling.h"
+
+// SDL, the window, its renderer and streaming texture. scale 1..8, or SCALE_AUTOMATIC for
+// the largest whole scale that fits 90 % of the usable desktop; fullscreen starts in it.
+bool WindowStartup(int32_t scale, bool fullscreen);
 void WindowShutdown();       // releases them and SDL
 SDL_Window* MainWindow();    // nullptr before start-up
-void PresentBackBuffer();    // copies the whole BackBuffer to the window, one present
-// Handles every waiting event (keys, close box, exposure); false once closing is due.
+int32_t WindowScale();       // the window's scale outside fullscreen, 1 before start-up
+bool WindowIsFullscreen();
+void SetFullscreen(bool on);  // desktop fullscreen (no mode change), or back to the window
+// Shows the BackBuffer when its picture differs from the one last shown, or when the
+// window needs it anyway (exposed, resized, fullscreen toggled); true when it presented.
+bool PresentBackBuffer();
+// Handles every waiting event (keys, close box, exposure, F11 and Alt+Enter); false once
+// closing is due.
 bool PumpEvents();
+// Called from PumpEvents when the window loses the keyboard focus or is minimised: the
+// player has turned away. nullptr (the default) does nothing.
+using WindowAwayHook = void (*)();
+void SetWindowAwayHook(WindowAwayHook hook);
 void InstallClosingSignals();  // SIGINT, SIGTERM and SIGHUP ask for the closing step
 bool ClosingRequested();       // a signal or the close box asked for it

@@ -19,6 +19,8 @@ void RealSleep(int32_t ms) {
 void NoNotice() {}
 int32_t NoFileRead(const char*, uint8_t*, int32_t) { return -1; }
 bool NoFileReplace(const char*, const uint8_t*, int32_t) { return false; }
+bool NoFolder(const char*) { return false; }
+void NoProblemSink(const char*) {}
 
 SoundSink soundSink = SilentSound;
 KeyDownSource keySource = NoKeys;
@@ -27,6 +29,8 @@ SleepSink sleepSink = RealSleep;
 DamagedFileNotice damagedNotice = NoNotice;
 FileReader fileReader = NoFileRead;
 FileReplacer fileReplacer = NoFileReplace;
+FolderMaker folderMaker = NoFolder;
+ProblemSink problemSink = NoProblemSink;
 uint32_t randomState = 1;  // as an unseeded C library rand()
 }  // namespace
 
@@ -39,6 +43,7 @@ int32_t RandomNext() {
   randomState = randomState * 214013u + 2531011u;
   return static_cast<int32_t>((randomState >> 16) & 0x7FFF);
 }
+uint32_t RandomState() { return randomState; }
 
 void SetKeySource(KeyDownSource source) { keySource = source ? source : NoKeys; }
 int32_t KeyIsDown(int32_t keyCode) {
@@ -66,5 +71,16 @@ bool ReplaceFileBytes(const char* path, const uint8_t* bytes, int32_t count) {
   return fileReplacer(path, bytes, count);
 }
 
+void SetFolderMaker(FolderMaker maker) { folderMaker = maker ? maker : NoFolder; }
+bool MakeFolder(const char* path) {
+  if (path == nullptr || path[0] == '\0') return false;
+  return folderMaker(path);
+}
+
 void SetDamagedFileNotice(DamagedFileNotice notice) { damagedNotice = notice ? notice : NoNotice; }
 void ShowDamagedFileMessage() { damagedNotice(); }
+
+void SetProblemSink(ProblemSink sink) { problemSink = sink ? sink : NoProblemSink; }
+void ReportProblem(const char* line) {
+  if (line != nullptr) problemSink(line);
+}

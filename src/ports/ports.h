@@ -1,6 +1,7 @@
 // The narrow doors between the game core and the machine: sound commands, the
 // rules' random source, the key state, the millisecond clock and sleep, whole-file reads
-// and replaces, and the damaged-save-file notice. The core calls only these; the platform
+// and replaces and the making of a folder, the damaged-save-file notice and the one-line
+// account of a problem. The core calls only these; the platform
 // (or a test) plugs in.
 #pragma once
 #include <cstdint>
@@ -11,8 +12,9 @@ void SetSoundSink(SoundSink sink);  // nullptr restores the silent default
 void SendSound(const char* command);
 
 // Random source of the rules: integers 0..32767, one instance, seedable.
-void RandomSeed(uint32_t seed);
+void RandomSeed(uint32_t seed);  // the seed is the state: RandomSeed(RandomState()) changes nothing
 int32_t RandomNext();
+uint32_t RandomState();
 
 // Key state: 1 while the key with this virtual-key code (0..254) is down, else 0.
 using KeyDownSource = int32_t (*)(int32_t keyCode);
@@ -36,17 +38,33 @@ int32_t ReadFileBytes(const char* path, uint8_t* bytes, int32_t capacity);
 // Replaces the file's contents with these bytes; false on any failure.
 bool ReplaceFileBytes(const char* path, const uint8_t* bytes, int32_t count);
 
+// Folders: makes the folder at path (its parent must exist); true when a folder is there
+// afterwards, made now or before.
+using FolderMaker = bool (*)(const char* path);
+void SetFolderMaker(FolderMaker maker);  // nullptr: no folder can be made
+bool MakeFolder(const char* path);
+
 // The one message the player ever sees: "save.dat" is damaged. Returns when acknowledged.
 using DamagedFileNotice = void (*)();
 void SetDamagedFileNotice(DamagedFileNotice notice);  // nullptr: nothing is shown
 void ShowDamagedFileMessage();
 
+// One line saying what went wrong with something asked of the game outside its rules (a
+// replay that cannot be played); the platform prints it on stderr.
+using ProblemSink = void (*)(const char* line);
+void SetProblemSink(ProblemSink sink);  // nullptr: nobody is told
+void ReportProblem(const char* line);
+
 // Virtual-key codes the game reads.
+constexpr int32_t VK_PAUSE_CODE = 0x13;  // the Pause key; a controller's Start
 constexpr int32_t VK_ESCAPE_CODE = 0x1B;
 constexpr int32_t VK_LEFT_CODE = 0x25;
 constexpr int32_t VK_UP_CODE = 0x26;
 constexpr int32_t VK_RIGHT_CODE = 0x27;
 constexpr int32_t VK_DOWN_CODE = 0x28;
 constexpr int32_t VK_C_CODE = 0x43;
+constexpr int32_t VK_F_CODE = 0x46;  // a replay plays fast
+constexpr int32_t VK_P_CODE = 0x50;
+constexpr int32_t VK_R_CODE = 0x52;  // the title plays the selected mode's best replay
 constexpr int32_t VK_X_CODE = 0x58;
 constexpr int32_t VK_Z_CODE = 0x5A;

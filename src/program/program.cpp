@@ -10,6 +10,7 @@
 #include "modes/progression.h"
 #include "modes/records.h"
 #include "ports/ports.h"
+#include "replay/replays.h"
 
 void ResetProgram() {
   RandomSeed(1);
@@ -22,4 +23,5 @@ void ResetProgram() {
   lastProgressRise = 0;
   ResetFrameLoop();
   ResetSpriteVariants();
+  ResetReplays();
 }

@@ -86,7 +86,7 @@ TEST(IconPicture, ScaledCopiesAverageWhatEachPixelCovers) {
 TEST(Window, KeepsTheScreenSaverOffWhileOpen) {
   unsetenv("SDL_VIDEO_ALLOW_SCREENSAVER");
   setenv("SDL_VIDEODRIVER", "dummy", 1);  // taken when asked for by name
-  ASSERT_TRUE(WindowStartup());
+  ASSERT_TRUE(WindowStartup(SCALE_AUTOMATIC, false));
   EXPECT_EQ(SDL_IsScreenSaverEnabled(), SDL_FALSE);
   WindowShutdown();
 }

@@ -1,10 +1,14 @@
 // The paint dispatch and the values it hands to the drawing: a black background under
-// every screen, nothing at all while the title is due, the rise offset and the results
-// greying and dimming.
+// every screen, nothing at all while the title is due, the rise offset, the results
+// greying and dimming, and the pause screen that hides the field and stands still.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "draw/paint.h"
 #include "flow/play.h"
+#include "recording_text.h"
 #include "support/flow_support.h"
 
 namespace {
@@ -65,6 +69,94 @@ TEST(PaintValues, ResultsGreyOneRowPer5FramesAndDimAfterFrame71) {
     EXPECT_EQ(ResultsGreyRows(c.n), c.grey) << c.n;
     EXPECT_EQ(ResultsBrightness(c.n), c.brightness) << c.n;
   }
+}
+
+// ---- the pause screen ------------------------------------------------------------------
+
+std::vector<uint32_t> Picture() {
+  return std::vector<uint32_t>(BackBuffer.pixels, BackBuffer.pixels + SCREEN_WIDTH * SCREEN_HEIGHT);
+}
+
+// A busy ENDLESS game paused: a ring waiting with its popup, a rotation under way, panels
+// in the top rows (the warning), then P.
+void BusyPausedGame() {
+  flowtest::ResetAll();
+  flowtest::StartMode(MODE_ENDLESS);
+  flowtest::Frame();
+  flowtest::CloseRingA();
+  for (int32_t c = 0; c < 3; ++c) TheField.panels[CellIndex(c, 0)] = 1;
+  flowtest::Frame({VK_P_CODE});
+  ASSERT_TRUE(GamePaused());
+  ASSERT_LT(Game.vanishWait, VANISH_WAIT);
+  ASSERT_LT(TheField.rotFrames, TheField.rotLength);
+}
+
+class PauseScreen : public ::testing::Test {
+ protected:
+  void SetUp() override { SetTextLayer(screens_test::RecordRun); }
+  void TearDown() override {
+    SetTextLayer(nullptr);
+    ResetProgram();
+  }
+  // Paints the current state; the text runs it drew and the sounds it sent come with it.
+  std::vector<uint32_t> Paint() {
+    screens_test::Runs().clear();
+    fakes::SoundLog().clear();
+    FillSentinel();
+    PaintScreen(BackBuffer);
+    return Picture();
+  }
+};
+
+TEST_F(PauseScreen, ShowsTheGridThePanelAndPauseButNothingOfTheField) {
+  BusyPausedGame();
+  const std::vector<uint32_t> paused = Paint();
+  EXPECT_EQ(SentinelPixels(), 0) << "painted from black like every screen";
+  EXPECT_TRUE(fakes::SoundLog().empty()) << "no warning sound from a paused game";
+  std::vector<std::string> texts;
+  for (const screens_test::TextCall& r : screens_test::Runs()) texts.push_back(r.text);
+  const std::vector<std::string> expected = {"000000",      "SPEED : 001", "PANEL : 001",
+                                             "LEVEL : 001", "ENDLESS",     "Rec-000000",
+                                             "00 : 00  ",   "---0000  ",   "PAUSE"};
+  EXPECT_EQ(texts, expected) << "the score and the side panel, no popup and no warning";
+  const screens_test::TextCall* label = screens_test::Find("PAUSE");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->height, 32);
+  EXPECT_EQ(label->advance, 16);
+  EXPECT_EQ(label->x + 5 * 16 / 2, SCREEN_WIDTH / 2) << "centred on the field";
+  EXPECT_EQ(label->y + 16, FIELD_TOP_Y + CELL_PIXELS * ACTIVE_ROWS / 2);
+  EXPECT_EQ(label->bold, 1);
+
+  // Nothing of the field shows: with every cell, mark, cursor, rotation and popup changed
+  // the picture stays the same, and it is not the play screen's.
+  flowtest::LoadField(flowtest::TWO_OPEN_RINGS);
+  for (int32_t i = 0; i < FIELD_COLUMNS * FIELD_ROWS; i += 3) TheField.marks[i] = MARK_RING;
+  for (int32_t c = 0; c < FIELD_COLUMNS; ++c) TheField.overflow[c] = TheField.incoming[c] = 1;
+  flowtest::PutCursor(0, 10);
+  TheField.rotFrames = 1;
+  ScorePopups[0].x = 150;
+  Game.glowLevel = 8000;
+  RiseState.riseCounter = 10;
+  EXPECT_EQ(Paint(), paused) << "the paused picture shows something of the field";
+  ResetFrameLoop();  // the same state, no longer paused: the play screen
+  EXPECT_NE(Paint(), paused);
+}
+
+TEST_F(PauseScreen, APausedGamePresentsTheSamePictureEveryFrame) {
+  BusyPausedGame();
+  const std::vector<uint32_t> first = Paint();
+  for (int32_t frame = 0; frame < 120; ++frame) {
+    flowtest::Frame(frame % 3 == 0 ? std::initializer_list<int32_t>{VK_Z_CODE, VK_X_CODE}
+                                   : std::initializer_list<int32_t>{});
+    ASSERT_TRUE(GamePaused());
+    ASSERT_EQ(Paint(), first) << "paused frame " << frame;
+  }
+  flowtest::Frame({VK_P_CODE});  // resumed: the play screen is back and moves on
+  ASSERT_FALSE(GamePaused());
+  const std::vector<uint32_t> playing = Paint();
+  EXPECT_NE(playing, first);
+  flowtest::Frame();
+  EXPECT_NE(Paint(), playing);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The real game binary under its own Xvfb: the window, keys from the title into a game
-and back, closing by the close box and by signals (each writes a 40-byte save.dat), and
-the damaged-file dialog that comes before the game. Every key press waits for the game's
+and back, pausing a game (by key and by losing the focus), closing by the close box and by
+signals (each writes a 40-byte save.dat), and the damaged-file dialog that comes before
+the game. Every key press waits for the game's
 own acknowledgement on its test event channel, so a slow machine only makes it slower.
 
 Usage: e2e_test.py PATH/TO/tirvan [TestCase.test_name ...]
@@ -19,7 +20,9 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "acceptance"))
 from game_events import GameEvents, press  # noqa: E402
+from gamewin import Shot, read_field  # noqa: E402
 
 BINARY = None
 CAPTION = "ファイル破損エラー"
@@ -146,14 +149,16 @@ def wait_for(what, timeout=60.0, step=0.05):
     return what()
 
 
-class GameUnderXvfb(unittest.TestCase):
+class XvfbGame(unittest.TestCase):
     """Each test: its own X server, its own game directory, one run of the game."""
+
+    SCREEN = "800x600x24"  # the X server's screen: the game's automatic scale is 1 on it
 
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="tirvan-e2e-")
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "800x600x24", "-nolisten",
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", self.SCREEN, "-nolisten",
              "tcp", "-noreset"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
         os.close(write_fd)
@@ -177,10 +182,10 @@ class GameUnderXvfb(unittest.TestCase):
         shutil.rmtree(self.dir, ignore_errors=True)
 
     # --- helpers -----------------------------------------------------------------
-    def start(self):
+    def start(self, *options):
         self.log = open(os.path.join(self.dir, "game.log"), "wb")
-        self.game = subprocess.Popen([BINARY], cwd=self.dir, env=self.env, stdout=self.log,
-                                     stderr=subprocess.STDOUT)
+        self.game = subprocess.Popen([BINARY, *options], cwd=self.dir, env=self.env,
+                                     stdout=self.log, stderr=subprocess.STDOUT)
 
     def viewable(self, window):
         info = subprocess.run(["xwininfo", "-id", str(window)], env=self.env,
@@ -256,6 +261,28 @@ class GameUnderXvfb(unittest.TestCase):
         self.picture_where(window, any)
         return self.settled_shot(window)
 
+    def dialog_window(self):
+        d = self.named_window(CAPTION.encode("utf-8"))
+        self.assertIsNotNone(d, "the damaged-file dialog did not appear")
+        return d
+
+    def damaged_start(self):
+        with open(os.path.join(self.dir, "save.dat"), "wb") as f:
+            f.write(struct.pack("<10i", 16789561, 0, 0, 0, 0, 0, 0, 0, 0, 0))  # sum is 57
+        self.start()
+        dialog = self.dialog_window()
+        game = self.game_window()
+        time.sleep(0.5)
+        # The game waits behind the dialog: its window stays black, the dialog is modal.
+        self.assertFalse(any(self.shot(game)), "the game ran before the dialog was answered")
+        self.assertFalse(self.events.seen("title"), "the game ran before the dialog was answered")
+        self.assertEqual(self.x.prop(dialog, "WM_TRANSIENT_FOR"), [game])
+        return dialog, game
+
+
+class GameUnderXvfb(XvfbGame):
+    """The window, keys, closing and the dialog on an 800 x 600 screen, at scale 1."""
+
     # --- the tests -----------------------------------------------------------------
     def test_without_a_display_the_game_says_so_and_ends(self):
         # No X server and no Wayland: SDL would fall back to an invisible window, and a
@@ -328,6 +355,65 @@ class GameUnderXvfb(unittest.TestCase):
         # The title again, its bar on ENDLESS. Grid lines may glow where rings were still
         # waiting when the game ended, so only the name and the bar are compared.
         self.picture_where(w, lambda p: title_name_and_bar(p) == title_name_and_bar(title))
+        self.x.send_close(w)
+        self.assertEqual(self.wait_exit(), 0)
+
+    def test_p_pauses_a_game_and_the_paused_picture_stands_still(self):
+        self.start()
+        w = self.game_window()
+        title = self.wait_title(w)
+        self.press("z")
+        self.wait_event("play 0")
+        self.events.wait_frames(60, alive=self.game)  # the first row has risen into the field
+        play = self.picture_where(w, lambda p: p != title)
+        rows, _ = read_field(Shot(play))
+        self.assertIn("P", "".join(rows or []), "the play screen shows panels")
+        self.press("p")
+        self.wait_event("pause 1")
+        paused = self.picture_where(w, lambda p: p != play)
+        paused = self.settled_shot(w)
+        rows, offset = read_field(Shot(paused))
+        self.assertEqual(offset, 0, "the grid at rest")
+        # Rows 5 and 6 hold the "PAUSE" label; every other cell is empty.
+        self.assertEqual(set("".join(rows[:5] + rows[7:])), {"."}, "the field shows: %s" % rows)
+        self.save_png(w, "pause.png")
+        self.press("x")  # keys of the game do nothing while it is paused
+        self.events.wait_frames(50, alive=self.game)
+        self.assertEqual(self.shot(w), paused, "the paused picture changed")
+        self.press("Pause")
+        self.wait_event("pause 0")
+        self.picture_where(w, lambda p: p != paused)
+        self.press("Escape")
+        self.wait_event("title 0")
+        self.x.send_close(w)
+        self.assertEqual(self.wait_exit(), 0)
+
+    def test_losing_the_focus_pauses_a_game_and_a_key_resumes_it(self):
+        self.start()
+        w = self.game_window()
+        self.wait_title(w)
+        self.xdotool("windowfocus", "--sync", str(w))
+        self.press("z")
+        self.wait_event("play 0")
+        other = subprocess.Popen(["xev", "-geometry", "40x40+600+500", "-name", "tirvan-other"],
+                                 env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            def find_other():
+                out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "tirvan-other"],
+                                     env=self.env, capture_output=True, text=True).stdout.split()
+                return out[0] if out else None
+            elsewhere = wait_for(find_other)
+            self.assertIsNotNone(elsewhere, "no second window to focus")
+            self.xdotool("windowfocus", "--sync", elsewhere)
+            self.wait_event("pause 1")
+            self.xdotool("windowfocus", "--sync", str(w))
+            self.events.wait_frames(25, alive=self.game)
+            self.assertFalse(self.events.seen("pause 0"), "coming back resumed the game by itself")
+            self.press("p")
+            self.wait_event("pause 0")
+        finally:
+            other.kill()
+            other.wait()
         self.x.send_close(w)
         self.assertEqual(self.wait_exit(), 0)
 
@@ -405,24 +491,6 @@ class GameUnderXvfb(unittest.TestCase):
                 self.assertEqual(len(data), 40)
                 self.assertEqual(struct.unpack("<10i", data)[0], word)
                 self.assertEqual(struct.unpack("<10i", data)[9], 57)
-
-    def dialog_window(self):
-        d = self.named_window(CAPTION.encode("utf-8"))
-        self.assertIsNotNone(d, "the damaged-file dialog did not appear")
-        return d
-
-    def damaged_start(self):
-        with open(os.path.join(self.dir, "save.dat"), "wb") as f:
-            f.write(struct.pack("<10i", 16789561, 0, 0, 0, 0, 0, 0, 0, 0, 0))  # sum is 57
-        self.start()
-        dialog = self.dialog_window()
-        game = self.game_window()
-        time.sleep(0.5)
-        # The game waits behind the dialog: its window stays black, the dialog is modal.
-        self.assertFalse(any(self.shot(game)), "the game ran before the dialog was answered")
-        self.assertFalse(self.events.seen("title"), "the game ran before the dialog was answered")
-        self.assertEqual(self.x.prop(dialog, "WM_TRANSIENT_FOR"), [game])
-        return dialog, game
 
     def test_a_damaged_file_shows_the_dialog_first_and_enter_resets_the_records(self):
         dialog, game = self.damaged_start()

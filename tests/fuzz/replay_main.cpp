@@ -1,6 +1,6 @@
-// Runs a fuzz target (the save-file loader or the sound decoder) over the files named on
-// the command line (or every file in the directories named), so its corpus is checked by
-// every build, not only by the libFuzzer one.
+// Runs a fuzz target (the save-file loader, the sound decoder, the replay reader) over the
+// files named on the command line (or every file in the directories named), so its corpus
+// is checked by every build, not only by the libFuzzer one.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>

@@ -326,5 +326,18 @@ def check_play(c, layout, tmp):
                     done.returncode == 0 and done.stdout.startswith(text),
                     done.stdout + done.stderr)
         c.check("help and version make no game directory", os.listdir(fresh) == [])
+
+        # A replay named relative to the caller's folder is found there, though the game
+        # runs in its own directory: this one is damaged, and says so by that name.
+        caller = os.path.join(tmp, "caller")
+        os.makedirs(caller)
+        with open(os.path.join(caller, "x.tvr"), "wb") as f:
+            f.write(b"TIRVANRP\x01\x00\x00\x00" + bytes(200))  # format 1, too long
+        for words in (["--replay", "x.tvr"], ["--replay=x.tvr"]):
+            done = run([L.command] + words, env=dict(base, HOME=home), cwd=caller, timeout=60)
+            c.check("%s finds the caller's file" % " ".join(words),
+                    done.returncode == 1 and
+                    done.stderr.strip().endswith(os.path.join(caller, "x.tvr") + " is damaged"),
+                    done.stderr)
     finally:
         x.stop()

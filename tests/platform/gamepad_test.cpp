@@ -17,8 +17,9 @@
 
 namespace {
 
-constexpr int32_t ALL_CODES[] = {VK_LEFT_CODE, VK_RIGHT_CODE, VK_UP_CODE, VK_DOWN_CODE,
-                                 VK_Z_CODE,    VK_X_CODE,     VK_C_CODE,  VK_ESCAPE_CODE};
+constexpr int32_t ALL_CODES[] = {VK_LEFT_CODE, VK_RIGHT_CODE, VK_UP_CODE,     VK_DOWN_CODE,
+                                 VK_Z_CODE,    VK_X_CODE,     VK_C_CODE,      VK_ESCAPE_CODE,
+                                 VK_PAUSE_CODE};
 
 // One virtual controller: SDL maps a virtual game controller's buttons and axes in the
 // order of SDL_GameControllerButton and SDL_GameControllerAxis.
@@ -108,7 +109,7 @@ TEST_F(GamepadTest, EachControlHoldsItsKeyWhileDown) {
       {SDL_CONTROLLER_BUTTON_DPAD_UP, VK_UP_CODE},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, VK_DOWN_CODE},
       {SDL_CONTROLLER_BUTTON_A, VK_Z_CODE},            {SDL_CONTROLLER_BUTTON_B, VK_X_CODE},
       {SDL_CONTROLLER_BUTTON_X, VK_C_CODE},            {SDL_CONTROLLER_BUTTON_Y, VK_C_CODE},
-      {SDL_CONTROLLER_BUTTON_START, VK_ESCAPE_CODE},   {SDL_CONTROLLER_BUTTON_BACK, VK_ESCAPE_CODE},
+      {SDL_CONTROLLER_BUTTON_START, VK_PAUSE_CODE},    {SDL_CONTROLLER_BUTTON_BACK, VK_ESCAPE_CODE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(SDL_GameControllerGetStringForButton(c.button));
@@ -244,7 +245,7 @@ TEST_F(GamepadTest, UnpluggingLetsGoAndControllersWorkTogether) {
   // Plugged in again while running: it drives the keys at once.
   pad.Attach();
   Pump();
-  pad.Button(SDL_CONTROLLER_BUTTON_START, true);
+  pad.Button(SDL_CONTROLLER_BUTTON_BACK, true);
   Pump();
   EXPECT_EQ(HeldCodes(), std::vector<int32_t>{VK_ESCAPE_CODE});
 }
@@ -348,8 +349,15 @@ TEST_F(GamepadGameTest, CursorMovesAndPanelsTurn) {
   pad.Button(SDL_CONTROLLER_BUTTON_A, false);
   Pump();
 
+  const int32_t frames = Game.frameCount;
   Tap(SDL_CONTROLLER_BUTTON_START);
-  EXPECT_EQ(Game.screenPhase, 0) << "Start abandons the game";
+  EXPECT_TRUE(GamePaused()) << "Start pauses the game";
+  EXPECT_EQ(Game.frameCount, frames + 1) << "the frame that saw Start ran, the next stood still";
+  Tap(SDL_CONTROLLER_BUTTON_START);
+  EXPECT_FALSE(GamePaused()) << "and Start again resumes it";
+  EXPECT_EQ(Game.frameCount, frames + 2);
+  Tap(SDL_CONTROLLER_BUTTON_BACK);
+  EXPECT_EQ(Game.screenPhase, 0) << "Back abandons the game";
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@ struct Case {
   bool ok;                         // parses
   bool help, version;              // what it sets
   const char* errorNames;          // a part of the error line, when refused
+  int32_t scale = SCALE_AUTOMATIC;  // --scale
+  bool fullscreen = false;          // --fullscreen
 };
 
 TEST(Options, WordsSetOptionsOrAreRefused) {
@@ -28,6 +32,21 @@ TEST(Options, WordsSetOptionsOrAreRefused) {
       {{"save.dat"}, false, false, false, "unexpected argument 'save.dat'"},
       {{"--help=yes"}, false, false, false, "--help takes no value"},
       {{"--"}, false, false, false, "unknown option '--'"},
+      {{"--scale", "1"}, true, false, false, "", 1},
+      {{"--scale", "8"}, true, false, false, "", 8},
+      {{"--scale=3"}, true, false, false, "", 3},
+      {{"--scale", "04"}, true, false, false, "", 4},
+      {{"--scale", "2", "--fullscreen"}, true, false, false, "", 2, true},
+      {{"--fullscreen"}, true, false, false, "", SCALE_AUTOMATIC, true},
+      {{"--scale", "0"}, false, false, false, "bad value for --scale: '0'"},
+      {{"--scale", "9"}, false, false, false, "bad value for --scale: '9'"},
+      {{"--scale", "-2"}, false, false, false, "bad value for --scale: '-2'"},
+      {{"--scale", "2x"}, false, false, false, "bad value for --scale: '2x'"},
+      {{"--scale", " 2"}, false, false, false, "bad value for --scale: ' 2'"},
+      {{"--scale="}, false, false, false, "bad value for --scale: ''"},
+      {{"--scale", "99999999999999999999"}, false, false, false, "bad value for --scale"},
+      {{"--scale"}, false, false, false, "--scale needs a value (N)"},
+      {{"--fullscreen=yes"}, false, false, false, "--fullscreen takes no value"},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv = {"tirvan"};
@@ -40,11 +59,26 @@ TEST(Options, WordsSetOptionsOrAreRefused) {
     if (c.ok) {
       EXPECT_EQ(c.help, options.help);
       EXPECT_EQ(c.version, options.version);
+      EXPECT_EQ(c.scale, options.scale);
+      EXPECT_EQ(c.fullscreen, options.fullscreen);
       EXPECT_STREQ("", error);
     } else {
       EXPECT_NE(std::string(error).find(c.errorNames), std::string::npos) << error;
     }
   }
+}
+
+TEST(Options, TheUsageNamesEveryOption) {
+  char* text = nullptr;
+  size_t size = 0;
+  std::FILE* out = open_memstream(&text, &size);
+  ASSERT_NE(out, nullptr);
+  PrintUsage(out);
+  std::fclose(out);
+  const std::string usage(text, size);
+  std::free(text);
+  for (const char* name : {"--help", "--version", "--scale N", "--fullscreen"})
+    EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 
 TEST(Options, AHugeWordIsCutInTheErrorLine) {
@@ -54,6 +88,52 @@ TEST(Options, AHugeWordIsCutInTheErrorLine) {
   char error[OPTIONS_ERROR_BYTES];
   EXPECT_FALSE(ParseOptions(2, argv, options, error));
   EXPECT_LT(std::string(error).size(), 100u);
+}
+
+TEST(Options, ReplayTakesTheFileToPlayBack) {
+  struct ReplayCase {
+    std::vector<const char*> words;  // after the program name
+    const char* replay;              // the file set, or nullptr when refused
+    const char* errorNames;          // a part of the error line, when refused
+  };
+  const ReplayCase cases[] = {
+      {{"--replay", "best-endless.tvr"}, "best-endless.tvr", ""},
+      {{"--replay=replays/last-03.tvr"}, "replays/last-03.tvr", ""},
+      {{"--replay", "a.tvr", "--replay", "b.tvr"}, "b.tvr", ""},
+      {{"--replay", "--help"}, "--help", ""},  // a value may look like an option
+      {{"--replay"}, nullptr, "--replay needs a value (FILE)"},
+      {{"--replay="}, nullptr, "bad value for --replay"},
+      {{"--replay", ""}, nullptr, "bad value for --replay"},
+      {{"--replay", "a.tvr", "b.tvr"}, nullptr, "unexpected argument 'b.tvr'"},
+  };
+  for (const ReplayCase& c : cases) {
+    std::vector<const char*> argv = {"tirvan"};
+    argv.insert(argv.end(), c.words.begin(), c.words.end());
+    SCOPED_TRACE(testing::Message() << c.words.size() << " words, last " << c.words.back());
+    Options options;
+    char error[OPTIONS_ERROR_BYTES];
+    const bool ok = ParseOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+    EXPECT_EQ(ok, c.replay != nullptr) << error;
+    if (ok) {
+      EXPECT_STREQ(options.replay, c.replay);
+      EXPECT_FALSE(options.help);
+    } else {
+      EXPECT_NE(std::string(error).find(c.errorNames), std::string::npos) << error;
+    }
+  }
+  Options none;
+  const char* bare[] = {"tirvan"};
+  char error[OPTIONS_ERROR_BYTES];
+  ASSERT_TRUE(ParseOptions(1, bare, none, error));
+  EXPECT_EQ(none.replay, nullptr) << "without --replay the game is played";
+
+  char* text = nullptr;
+  size_t size = 0;
+  std::FILE* out = open_memstream(&text, &size);
+  PrintUsage(out);
+  std::fclose(out);
+  EXPECT_NE(std::string(text, size).find("--replay FILE"), std::string::npos) << text;
+  std::free(text);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The text layer's metrics on real fonts: the fixed advance at every size the screens
 // use, the cell top at y, opaque cells and nothing past them, the underline, CR LF,
-// clipping, and a Shift-JIS description word-broken inside the 300-pixel box.
+// clipping, and a Shift-JIS description word-broken inside the 300-pixel box, a number of
+// full-width digits kept on one line.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -286,6 +287,80 @@ TEST_F(TextLayer, WrappedTextIsClippedToItsBox) {
   EXPECT_GT(f.bottom, 24);  // a second line
   EXPECT_LE(f.bottom, 38);  // and no third
   EXPECT_LE(f.right, 10 + 98);
+}
+
+// A run laid out in the description box's way: word break, cells of 14 x 7, the box from
+// x = left to right.
+int32_t BoxLineStarts(const char* text, int32_t left, int32_t right, int32_t* starts,
+                      int32_t max) {
+  TextRun run{};
+  run.height = 14;
+  run.advance = 7;
+  run.x = left;
+  run.y = 0;
+  run.wordBreak = 1;
+  run.clipLeft = left;
+  run.clipTop = 0;
+  run.clipRight = right;
+  run.clipBottom = 480;
+  run.text = text;
+  return LineStarts(run, starts, max);
+}
+
+TEST(DescriptionBreaks, EveryModesLinesBeginWhereTheyDidButOneHundredStaysWhole) {
+  // Byte offsets of each line's first character in the 300-pixel box. 100LINE ATTACK's
+  // second line began at 42, between "１０" and "０"; it now begins with "１００".
+  struct Case {
+    int32_t lines;
+    int32_t starts[3];
+  };
+  const Case cases[MODE_COUNT] = {{2, {0, 42}}, {2, {0, 42}}, {2, {0, 38}},
+                                  {2, {0, 41}}, {2, {0, 42}}, {2, {0, 40}},
+                                  {2, {0, 41}}, {3, {0, 42, 84}}, {2, {0, 38}}};
+  for (int32_t m = 0; m < MODE_COUNT; ++m) {
+    int32_t starts[8];
+    ASSERT_EQ(BoxLineStarts(ModeTable[m].description, 30, 330, starts, 8), cases[m].lines)
+        << "mode " << m;
+    for (int32_t k = 0; k < cases[m].lines; ++k)
+      EXPECT_EQ(starts[k], cases[m].starts[k]) << "mode " << m << " line " << k;
+  }
+  const char* second = ModeTable[2].description + 38;  // "１００ライン"
+  EXPECT_EQ(std::string(second, 6), "\x82\x50\x82\x4F\x82\x4F");
+}
+
+TEST(DescriptionBreaks, FullWidthDigitsBreakOnlyAroundTheirRun) {
+  // A box of ten double-byte cells (140 pixels). "あ" is 82 A0; "０".."９" are 82 4F..58.
+  const char* A = "\x82\xA0";
+  const char* ZERO = "\x82\x4F";
+  auto repeat = [](const char* c, int32_t n) {
+    std::string s;
+    for (int32_t k = 0; k < n; ++k) s += c;
+    return s;
+  };
+  struct Case {
+    std::string text;
+    int32_t lines;
+    int32_t secondStart;  // byte offset of the second line's first character
+  };
+  const Case cases[] = {
+      // Eight kana and a three-digit number: the number moves whole to the next line.
+      {repeat(A, 8) + repeat(ZERO, 3) + A, 2, 16},
+      // Eight kana and a two-digit number exactly fill the line; the kana after it wraps.
+      {repeat(A, 8) + repeat(ZERO, 2) + A, 2, 20},
+      // A number followed by a closing mark "。" (81 42) moves with the mark.
+      {repeat(A, 7) + repeat(ZERO, 3) + "\x81\x42", 2, 14},
+      // Kana break anywhere, as before: the eleventh character starts the second line.
+      {repeat(A, 11), 2, 20},
+      // A number wider than the whole box breaks where it reaches the edge.
+      {repeat(ZERO, 12), 2, 20},
+      // After a kana and a number wider than the box: the number starts a line.
+      {A + repeat(ZERO, 12), 3, 2},
+  };
+  for (const Case& c : cases) {
+    int32_t starts[4];
+    EXPECT_EQ(BoxLineStarts(c.text.c_str(), 0, 140, starts, 4), c.lines) << c.text.size();
+    EXPECT_EQ(starts[1], c.secondStart) << c.text.size();
+  }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Soak: the whole game, headless, for a given number of seconds of wall time (frames are
-// not paced: the clock is faked), painting every frame. Two players take turns game by
-// game: random keys, and a player that closes rings on purpose, trying every rotation on a
-// copy of the field with the rules' own functions; some games are handed a state near their
-// mode's goal. At the end the records are saved, reloaded and compared, and how often each
+// not paced: the clock is faked), painting every frame and recording every game into
+// replays/ of a folder of its own. Two players take turns game by game: random keys, and a
+// player that closes rings on purpose, trying every rotation on a copy of the field with the
+// rules' own functions; some games are handed a state near their mode's goal. At the end the
+// records are saved, reloaded and compared, the last replay is read back, and how often each
 // path of the game was reached is printed ("reach NAME COUNT"). Meant for ASan and UBSan.
 #include <unistd.h>
 #include <cstdint>
@@ -27,6 +28,8 @@
 #include "platform/files.h"
 #include "ports/ports.h"
 #include "ports/surface.h"
+#include "replay/replay_file.h"
+#include "replay/replays.h"
 #include "support/random_keys.h"
 
 namespace {
@@ -251,6 +254,14 @@ int main(int argc, char** argv) {
   UsePosixFiles();
   fakes::UseFreeRunningClock();
   SetSoundSink(CountSound);
+  InstallReplays();
+  // The game's working folder, where its replays go.
+  const std::filesystem::path home = std::filesystem::current_path();
+  std::string dir = (std::filesystem::temp_directory_path() /
+                     ("tirvan-soak-" + std::to_string(seed) + "-" + std::to_string(::getpid())))
+                        .string();
+  std::filesystem::create_directories(dir);
+  std::filesystem::current_path(dir);
   // Half of the runs start with every mode open, so every screen and mode is reached.
   if (seed % 2 == 1)
     for (int32_t& word : RecordTable) word = CLEARED_FLAG;
@@ -319,10 +330,6 @@ int main(int argc, char** argv) {
   }
 
   // Records survive a save and a load unchanged (cleared flag and value, upper bits zero).
-  std::string dir = (std::filesystem::temp_directory_path() /
-                     ("tirvan-soak-" + std::to_string(seed) + "-" + std::to_string(::getpid())))
-                        .string();
-  std::filesystem::create_directories(dir);
   std::string path = dir + "/save.dat";
   int32_t before[9];
   for (int i = 0; i < 9; ++i) before[i] = RecordTable[i];
@@ -331,6 +338,14 @@ int main(int argc, char** argv) {
   LoadRecordsFile(path.c_str());
   for (int i = 0; i < 9; ++i) ok = Check(RecordTable[i] == before[i], "records round trip", frame) && ok;
   ok = Check(std::filesystem::file_size(path) == 40, "save.dat size", frame) && ok;
+  // The games were recorded, and the first replay file reads as one.
+  static uint8_t replay[REPLAY_BYTES_MAX];
+  const int32_t n = ReadFileBytes("replays/last-00.tvr", replay, REPLAY_BYTES_MAX);
+  ReplayInfo info;
+  const ReplayProblem problem = ReadReplay(replay, n, info);
+  ok = Check(games < 2 || problem == ReplayProblem::None || problem == ReplayProblem::Truncated,
+             "the replay of the first game", frame) && ok;
+  std::filesystem::current_path(home);
   std::filesystem::remove_all(dir);
   PrintReach();
   std::printf("soak: %ld frames, %ld games, seed %u: %s\n", frame, games, seed, ok ? "ok" : "FAILED");

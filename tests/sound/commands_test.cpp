@@ -23,6 +23,8 @@ class RecordingMixer final : public SoundMixer {
     calls.push_back(std::string("play ") + SOUND_ALIASES[slot] + (repeat ? " repeat" : ""));
   }
   void Stop(int32_t slot) override { calls.push_back(std::string("stop ") + SOUND_ALIASES[slot]); }
+  void Pause(int32_t slot) override { calls.push_back(std::string("pause ") + SOUND_ALIASES[slot]); }
+  void Resume(int32_t slot) override { calls.push_back(std::string("resume ") + SOUND_ALIASES[slot]); }
   void Release(int32_t slot) override { calls.push_back(std::string("release ") + SOUND_ALIASES[slot]); }
 };
 
@@ -101,7 +103,9 @@ TEST_F(SoundCommandsTest, EveryCommandTheGameSendsReachesItsAlias) {
       {"play clear from 0", "play clear"},     {"play wrn from 0", "play wrn"},
       {"play gov from 0", "play gov"},         {"play ppp from 0", "play ppp"},
       {"play bgm1 from 0 repeat", "play bgm1 repeat"}, {"play bgm2 from 0 repeat", "play bgm2 repeat"},
-      {"stop bgm1", "stop bgm1"},              {"stop bgm2", "stop bgm2"}};
+      {"stop bgm1", "stop bgm1"},              {"stop bgm2", "stop bgm2"},
+      {"pause bgm1", "pause bgm1"},            {"resume bgm1", "resume bgm1"},
+      {"pause bgm2", "pause bgm2"},            {"resume bgm2", "resume bgm2"}};
   for (const Case& c : cases) EXPECT_EQ(Run({c.text}), std::vector<std::string>{c.call}) << c.text;
   for (int32_t slot = 0; slot < SOUND_SLOTS; ++slot)
     EXPECT_EQ(Run({CLOSE_COMMANDS[slot]}), std::vector<std::string>{std::string("release ") + SOUND_ALIASES[slot]});
@@ -121,7 +125,7 @@ TEST_F(SoundCommandsTest, UnknownAliasesAndMalformedTextsAreIgnored) {
   const char* ignored[] = {
       "", "   ", "play", "play nope from 0", "play cm from 5", "play cm from", "play cm to 0",
       "play cm from 0 repeat repeat", "stop", "stop cm now", "stop nope", "close", "close cm pm",
-      "pause cm", "seek cm to start", "play cmx from 0", "play c from 0",
+      "pause", "pause nope", "pause bgm1 now", "resume", "resume bgm1 from 0", "seek cm to start", "play cmx from 0", "play c from 0",
       "open data/00.wav type waveaudio", "open data/00.wav type waveaudio alias nope",
       "open data/00.wav alias", "open alias cm",
       "play cm from 0 from 0 from 0 from 0 from 0 from 0 from 0"};
@@ -159,7 +163,8 @@ TEST_F(SoundCommandsTest, CommandsReachOnlyAliasesThatAreOpen) {
   EXPECT_EQ(Run({"play cm from 0", "open data/00.wav type waveaudio alias cm",
                  "open data/01.wav type waveaudio alias cm", "play cm from 0",
                  "open data/03.wav type waveaudio alias bmb1", "play bmb1 from 0", "stop bmb1",
-                 "close bmb1", "close cm", "close cm", "play cm from 0", "stop cm"}),
+                 "close bmb1", "close cm", "close cm", "play cm from 0", "stop cm", "pause cm",
+                 "resume cm"}),
             (std::vector<std::string>{"load cm data/00.wav effect", "play cm", "load bmb1 data/03.wav effect",
                                       "release cm"}));
   // A failed file may be opened again once it is there.

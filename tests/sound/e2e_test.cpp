@@ -1,12 +1,13 @@
 // Whole runs of the sound layer through SDL's disk audio driver: the fourteen open commands
-// from a working folder, then plays and stops, with the device output read back from the
-// file the driver writes. Without a data folder everything stays silent and says nothing;
-// a playing effect restarts, a long one is cut, music outlives its file, and files from
-// elsewhere that change shape mid-stream play.
+// from a working folder, then plays, stops, pauses and resumes, with the device output read
+// back from the file the driver writes. Without a data folder everything stays silent and
+// says nothing; a playing effect restarts, a long one is cut, music outlives its file, and
+// files from elsewhere that change shape mid-stream play.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -366,6 +367,74 @@ TEST_F(DiskAudioTest, ProbingForASoundCardPrintsNothing) {
     SoundShutdown();
     EXPECT_EQ(said.Restore(), "") << "driver \"" << driver << "\"";
   }
+}
+
+// The first frame in [begin, end] from which the output holds length frames of the track
+// starting at its frame from; -1 when there is none.
+int64_t FindTrack(const std::vector<int16_t>& out, const std::vector<int16_t>& track, int64_t from,
+                  int64_t length, int64_t begin, int64_t end) {
+  if (2 * (from + length) > static_cast<int64_t>(track.size())) return -1;
+  for (int64_t at = std::max<int64_t>(begin, 0); at <= end; ++at) {
+    if (2 * (at + length) > static_cast<int64_t>(out.size())) return -1;
+    const auto begin = track.begin() + 2 * from;
+    if (std::equal(begin, begin + 2 * length, out.begin() + 2 * at)) return at;
+  }
+  return -1;
+}
+
+TEST_F(DiskAudioTest, APausedTrackHoldsItsPlaceAndGoesOnFromThereWhenResumed) {
+  LinkData();
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(DecodeWholeFile("data/bgm1.wma", PcmFormat{44100, 2, PcmKind::S16}, 3 * RATE, bytes));
+  std::vector<int16_t> track(bytes.size() / 2);
+  std::memcpy(track.data(), bytes.data(), bytes.size());
+  ASSERT_TRUE(SoundStartup());
+  Send(SOUND_OPEN_COMMANDS, SOUND_SLOTS);
+  int64_t start = WaitForFrames(RATE / 10);
+  SoundCommand("play bgm1 from 0 repeat");
+  int64_t paused = WaitForFrames(start + RATE / 2);
+  SoundCommand("pause bgm1");
+  int64_t resumed = WaitForFrames(paused + RATE / 2);
+  SoundCommand("resume bgm1");
+  int64_t end = WaitForFrames(resumed + RATE / 2);
+  SoundShutdown();
+  std::vector<int16_t> out = Output();
+
+  // The track from its top up to the frame where the pause held it...
+  int64_t top =
+      FindTrack(out, track, 0, DEVICE_BUFFER, start - DEVICE_BUFFER, start + 2 * DEVICE_BUFFER);
+  ASSERT_GE(top, 0) << "the track did not start";
+  int64_t held = top;
+  auto same = [&](int64_t f) {
+    return out[2 * f] == track[2 * (f - top)] && out[2 * f + 1] == track[2 * (f - top) + 1];
+  };
+  while (2 * held + 1 < static_cast<int64_t>(out.size()) && same(held)) ++held;
+  const int64_t place = held - top;  // frames of the track heard before the pause
+  EXPECT_GE(held, paused - DEVICE_BUFFER);
+  EXPECT_LE(held, paused + 3 * DEVICE_BUFFER);
+  // ...silence while it is held, effects and all...
+  EXPECT_EQ(LoudFrames(out, held, resumed, 0), 0) << "sound while paused";
+  // ...and the same track again from that very frame once resumed.
+  int64_t back = FindTrack(out, track, place, 4 * DEVICE_BUFFER, held, end);
+  EXPECT_GE(back, resumed - DEVICE_BUFFER) << "the track went on before the resume";
+  EXPECT_LE(back, resumed + 3 * DEVICE_BUFFER) << "the track did not go on from its place";
+  EXPECT_EQ(LoudFrames(out, held, back, 0), 0);
+}
+
+TEST_F(DiskAudioTest, PausingCutsTheEffectsStillSounding) {
+  LinkData();
+  ASSERT_TRUE(SoundStartup());
+  Send(SOUND_OPEN_COMMANDS, SOUND_SLOTS);
+  int64_t start = WaitForFrames(RATE / 10);
+  SoundCommand("play bgm1 from 0 repeat");
+  SoundCommand("play clear from 0");  // the clear fanfare lasts over two seconds
+  int64_t paused = WaitForFrames(start + RATE / 5);
+  SoundCommand("pause bgm1");
+  int64_t end = WaitForFrames(paused + RATE / 2);
+  SoundShutdown();
+  std::vector<int16_t> out = Output();
+  EXPECT_GT(LoudFrames(out, start, paused), RATE / 20) << "nothing sounded before the pause";
+  EXPECT_EQ(LoudFrames(out, paused + 3 * DEVICE_BUFFER, end), 0) << "sound after the pause";
 }
 
 }  // namespace

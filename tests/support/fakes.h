@@ -1,6 +1,6 @@
 // Recording and scripted stand-ins for the narrow doors of the core, shared by all
 // tests: the sound commands a frame sent, the keys held down, a hand-driven clock, files
-// kept in memory and the damaged-file notices.
+// and folders kept in memory, the damaged-file notices and the problems reported.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -73,7 +73,22 @@ inline int32_t& FileReplaces() {  // replaces attempted since UseFakeFiles
   static int32_t count = 0;
   return count;
 }
+inline int32_t& FileReads() {  // reads attempted since UseFakeFiles
+  static int32_t count = 0;
+  return count;
+}
+// Folders made, by path; a path in Files() is a plain file and no folder is made there.
+inline std::map<std::string, bool>& Folders() {
+  static std::map<std::string, bool> folders;
+  return folders;
+}
+inline bool FakeMakeFolder(const char* path) {
+  if (Files().count(path) != 0) return false;
+  Folders()[path] = true;
+  return true;
+}
 inline int32_t FakeRead(const char* path, uint8_t* bytes, int32_t capacity) {
+  ++FileReads();
   const auto found = Files().find(path);
   if (found == Files().end() || !found->second.regular) return -1;
   const std::vector<uint8_t>& have = found->second.bytes;
@@ -82,8 +97,12 @@ inline int32_t FakeRead(const char* path, uint8_t* bytes, int32_t capacity) {
   for (int32_t i = 0; i < n; ++i) bytes[i] = have[static_cast<size_t>(i)];
   return n;
 }
+// A file in a folder is written only once the folder was made.
 inline bool FakeReplace(const char* path, const uint8_t* bytes, int32_t count) {
   ++FileReplaces();
+  const std::string name = path;
+  const size_t slash = name.rfind('/');
+  if (slash != std::string::npos && Folders().count(name.substr(0, slash)) == 0) return false;
   FakeFile& file = Files()[path];
   if (!file.writable || !file.regular) return false;
   file.bytes.assign(bytes, bytes + count);
@@ -91,8 +110,11 @@ inline bool FakeReplace(const char* path, const uint8_t* bytes, int32_t count) {
 }
 inline void UseFakeFiles() {
   Files().clear();
+  Folders().clear();
   FileReplaces() = 0;
+  FileReads() = 0;
   SetFileDoor(FakeRead, FakeReplace);
+  SetFolderMaker(FakeMakeFolder);
 }
 
 // Counts damaged-file notices.
@@ -104,6 +126,17 @@ inline void CountDamagedNotice() { ++DamagedNotices(); }
 inline void RecordDamagedNotices() {
   DamagedNotices() = 0;
   SetDamagedFileNotice(CountDamagedNotice);
+}
+
+// Every problem line reported since RecordProblems().
+inline std::vector<std::string>& Problems() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+inline void RecordProblem(const char* line) { Problems().emplace_back(line); }
+inline void RecordProblems() {
+  Problems().clear();
+  SetProblemSink(RecordProblem);
 }
 
 }  // namespace fakes

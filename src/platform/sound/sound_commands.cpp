@@ -161,6 +161,8 @@ SoundRequest ParseSoundCommand(const char* command) {
   if (WordIs(words[0], "play")) return ParsePlay(words, count);
   if (WordIs(words[0], "stop")) return ParseAliasOnly(words, count, SoundAction::Stop);
   if (WordIs(words[0], "close")) return ParseAliasOnly(words, count, SoundAction::Close);
+  if (WordIs(words[0], "pause")) return ParseAliasOnly(words, count, SoundAction::Pause);
+  if (WordIs(words[0], "resume")) return ParseAliasOnly(words, count, SoundAction::Resume);
   return SoundRequest{};
 }
 
@@ -178,6 +180,12 @@ void RunSoundCommand(SoundCommands& commands, const char* command) {
       break;
     case SoundAction::Stop:
       if (open) commands.mixer->Stop(request.slot);
+      break;
+    case SoundAction::Pause:
+      if (open) commands.mixer->Pause(request.slot);
+      break;
+    case SoundAction::Resume:
+      if (open) commands.mixer->Resume(request.slot);
       break;
     case SoundAction::Close:
       if (open) commands.mixer->Release(request.slot);

@@ -15,7 +15,7 @@ extern const char* const SOUND_CLOSE_COMMANDS[SOUND_SLOTS];
 // The slot of an alias (case-insensitive), or -1 for a name the game does not use.
 int32_t SoundSlotOf(const char* alias, int32_t length);
 
-enum class SoundAction : int32_t { None, Open, Play, Stop, Close };
+enum class SoundAction : int32_t { None, Open, Play, Stop, Close, Pause, Resume };
 
 constexpr int32_t SOUND_PATH_MAX = 256;  // bytes, with the terminator
 
@@ -28,7 +28,8 @@ struct SoundRequest {
   char path[SOUND_PATH_MAX] = {};          // open: the relative file path
 };
 
-// Parses "open P [type T] alias A", "play A [from 0] [repeat]", "stop A", "close A".
+// Parses "open P [type T] alias A", "play A [from 0] [repeat]", "stop A", "close A",
+// "pause A", "resume A".
 // Anything else, an alias outside the table, or an unsafe path gives action None.
 SoundRequest ParseSoundCommand(const char* command);
 
@@ -36,13 +37,17 @@ SoundRequest ParseSoundCommand(const char* command);
 bool IsSafeSoundPath(const char* path);
 
 // What the command layer asks of a mixer. Play always starts from the beginning,
-// restarting a sound that is still playing; slots play at the same time.
+// restarting a sound that is still playing; slots play at the same time. Pause holds a
+// playing track where it is and cuts every effect still sounding, so a paused game is
+// silent; Resume goes on from that place. Play and Stop end a pause.
 class SoundMixer {
  public:
   virtual ~SoundMixer() = default;
   virtual bool Load(int32_t slot, const char* path, bool effect) = 0;  // false: stays silent
   virtual void Play(int32_t slot, bool repeat) = 0;
   virtual void Stop(int32_t slot) = 0;
+  virtual void Pause(int32_t slot) = 0;
+  virtual void Resume(int32_t slot) = 0;
   virtual void Release(int32_t slot) = 0;
 };
 

@@ -30,6 +30,7 @@ struct SoundSlot {
   AudioStream* stream = nullptr;   // music: decoded as the hook asks for it
   bool playing = false;            // music: the hook pulls from it (under streamLock)
   bool repeat = false;             // music: start over at the end (under streamLock)
+  bool paused = false;             // music: held where it is until resumed (under streamLock)
 };
 
 SoundSlot slots[SOUND_SLOTS];
@@ -49,7 +50,7 @@ void MixMusic(void*, Uint8* out, int length) {
   int32_t frameBytes = PcmFrameBytes(deviceFormat);
   int32_t capacity = static_cast<int32_t>(hookScratch.size()) / frameBytes;
   for (SoundSlot& slot : slots) {
-    if (slot.stream == nullptr || !slot.playing) continue;
+    if (slot.stream == nullptr || !slot.playing || slot.paused) continue;
     int32_t done = 0;
     int32_t wanted = length / frameBytes;
     while (done < wanted && slot.playing) {
@@ -134,6 +135,18 @@ class SdlMixer final : public SoundMixer {
     if (s.stream != nullptr) PauseStream(s);
   }
 
+  // The stream is simply no longer pulled, so it goes on from the same frame.
+  void Pause(int32_t slot) override {
+    Mix_HaltChannel(-1);
+    std::lock_guard<std::mutex> guard(streamLock);
+    slots[slot].paused = true;
+  }
+
+  void Resume(int32_t slot) override {
+    std::lock_guard<std::mutex> guard(streamLock);
+    slots[slot].paused = false;
+  }
+
   void Release(int32_t slot) override {
     SoundSlot& s = slots[slot];
     if (s.decoding.joinable()) s.decoding.join();
@@ -150,6 +163,7 @@ class SdlMixer final : public SoundMixer {
       stream = s.stream;
       s.stream = nullptr;
       s.playing = false;
+      s.paused = false;
     }
     CloseAudioStream(stream);
   }
@@ -158,6 +172,7 @@ class SdlMixer final : public SoundMixer {
   static void PauseStream(SoundSlot& s) {
     std::lock_guard<std::mutex> guard(streamLock);
     s.playing = false;
+    s.paused = false;
   }
 };
 

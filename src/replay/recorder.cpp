@@ -1,0 +1,130 @@
+// The game being recorded and the last game's file, both in one fixed buffer; at the end
+// of the play phase the file goes to replays/last-NN.tvr (the twenty newest in turn) and,
+// when the game beats the mode's best replay by the mode's own record rule, to
+// replays/best-<mode>.tvr. A file that cannot be written changes nothing in the game.
+#include "replay/recorder.h"
+
+#include "draw/field_draw.h"
+#include "field/field.h"
+#include "field/popups.h"
+#include "game/game_state.h"
+#include "modes/mode_table.h"
+#include "modes/progression.h"
+#include "modes/records.h"
+#include "ports/ports.h"
+#include "replay/replay_file.h"
+
+#ifndef TIRVAN_VERSION
+#error "the build defines TIRVAN_VERSION"
+#endif
+
+namespace {
+
+uint8_t image[REPLAY_BYTES_MAX];  // the file of the game, its key runs written in place
+uint8_t other[REPLAY_BYTES_MAX];  // another replay of the folder, read back at the end
+
+struct Recording {
+  bool on = false;    // a game is being recorded
+  ReplayInfo info{};  // its start values, then its outcome
+  KeyRunWriter keys{};
+  int32_t size = 0;  // bytes of the last finished file in image; 0: none yet
+};
+Recording rec;
+
+// What the game starts from that StartGame does not set, as the loop leaves it.
+void CaptureStart(ReplayInfo& info) {
+  info = ReplayInfo{};
+  info.format = REPLAY_FORMAT;
+  const char* version = TIRVAN_VERSION;
+  for (int32_t i = 0; i + 1 < REPLAY_VERSION_BYTES && version[i] != '\0'; ++i)
+    info.gameVersion[i] = version[i];
+  const int32_t mode = Game.titleSelection;
+  info.mode = mode;
+  info.randomState = RandomState();
+  info.startSpeed = ModeTable[mode].startSpeed;
+  info.startPanel = ModeTable[mode].startPanel;
+  info.recordWord = RecordTable[mode];
+  info.lastProgressRise = lastProgressRise;
+  info.nextPopup = nextPopup;
+  info.shadePhase = TheField.shadePhase;
+  info.rotX = TheField.rotX;
+  info.rotY = TheField.rotY;
+  info.rotFrames = TheField.rotFrames;
+  info.spriteVariants = SpriteVariantState();
+}
+
+// The number after the newest of the last replays (0 for an empty folder), read from
+// their headers; its slot is the oldest one.
+uint32_t NextSequence() {
+  bool any = false;
+  uint32_t newest = 0;
+  for (int32_t slot = 0; slot < LAST_REPLAYS; ++slot) {
+    char path[REPLAY_PATH_BYTES];
+    LastReplayPath(slot, path);
+    uint32_t sequence = 0;
+    const int32_t n = ReadFileBytes(path, other, REPLAY_HEADER_BYTES);
+    if (!PeekReplaySequence(other, n, sequence)) continue;
+    if (!any || sequence > newest) newest = sequence;
+    any = true;
+  }
+  return any ? newest + 1 : 0;
+}
+
+// The record value of the mode's best replay; 0 when there is none that reads.
+int32_t BestValue(int32_t mode) {
+  char path[REPLAY_PATH_BYTES];
+  BestReplayPath(mode, path);
+  const int32_t n = ReadFileBytes(path, other, REPLAY_BYTES_MAX);
+  ReplayInfo best;
+  if (n < 0 || ReadReplay(other, n, best) != ReplayProblem::None || best.mode != mode) return 0;
+  return RecordAfterGame(mode, 0, best.score, best.upline);
+}
+
+void WriteFiles() {
+  const ReplayInfo& info = rec.info;
+  MakeFolder(REPLAY_FOLDER);
+  char path[REPLAY_PATH_BYTES];
+  LastReplayPath(static_cast<int32_t>(info.sequence % LAST_REPLAYS), path);
+  ReplaceFileBytes(path, image, rec.size);
+  if ((info.flags & REPLAY_FLAG_TRUNCATED) != 0) return;  // it cannot be played to its end
+  const int32_t old = BestValue(info.mode);
+  if (RecordAfterGame(info.mode, old, info.score, info.upline) == old) return;
+  BestReplayPath(info.mode, path);
+  ReplaceFileBytes(path, image, rec.size);
+}
+
+}  // namespace
+
+void RecorderStart() {
+  CaptureStart(rec.info);
+  StartKeyRuns(rec.keys, image + REPLAY_HEADER_BYTES, REPLAY_KEY_BYTES_MAX);
+  rec.size = 0;
+  rec.on = true;
+}
+
+void RecorderFrame(const int32_t* pressed) {
+  if (rec.on) AddKeyFrame(rec.keys, KeyMask(pressed));
+}
+
+void RecorderEnd(int32_t result) {
+  if (!rec.on) return;
+  rec.on = false;
+  ReplayInfo& info = rec.info;
+  info.playFrames = rec.keys.frames;
+  info.keyBytes = rec.keys.used;
+  if (rec.keys.full) info.flags |= REPLAY_FLAG_TRUNCATED;
+  info.result = result;
+  info.score = Game.score;
+  info.upline = Game.upline;
+  info.fieldChecksum = FieldChecksum();
+  info.sequence = NextSequence();
+  rec.size = WriteReplayImage(info, image, REPLAY_BYTES_MAX);
+  if (rec.size > 0) WriteFiles();
+}
+
+void ResetRecorder() { rec = Recording{}; }
+
+int32_t RecordedReplay(const uint8_t** bytes) {
+  *bytes = image;
+  return rec.on ? 0 : rec.size;
+}
