@@ -72,7 +72,7 @@ void RunFrames() {
       if (!(GamePaused() && stillPainted)) PaintScreen(BackBuffer);
       stillPainted = GamePaused();
     }
-    PresentBackBuffer();
+    if (PresentBackBuffer() && TestEventsOn()) WaitForDisplay();
     ReportFrameEvents();
     PaceFrame();
   }

@@ -5,6 +5,8 @@
 // save) always runs.
 #include "platform/window.h"
 
+#include <SDL_syswm.h>
+
 #include <csignal>
 #include <cstring>
 #include <initializer_list>
@@ -182,6 +184,23 @@ bool PresentBackBuffer() {
   SDL_RenderPresent(renderer);
   presentDue = false;
   return true;
+}
+
+void WaitForDisplay() {
+  using Sync = int (*)(Display* display, int discard);
+  static Sync sync = nullptr;
+  static bool looked = false;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    return;
+  if (!looked) {  // libX11 is loaded already, by SDL's own X11 driver
+    looked = true;
+    if (void* x11 = SDL_LoadObject("libX11.so.6"))
+      sync = reinterpret_cast<Sync>(SDL_LoadFunction(x11, "XSync"));
+    SDL_ClearError();
+  }
+  if (sync != nullptr) sync(info.info.x11.display, 0);
 }
 
 void SetWindowAwayHook(WindowAwayHook hook) { awayHook = hook; }

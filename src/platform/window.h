@@ -19,6 +19,10 @@ void SetFullscreen(bool on);  // desktop fullscreen (no mode change), or back to
 // Shows the BackBuffer when its picture differs from the one last shown, or when the
 // window needs it anyway (exposed, resized, fullscreen toggled); true when it presented.
 bool PresentBackBuffer();
+// Returns once the display server has handled everything the window sent it (X11's
+// XSync); elsewhere at once. For the test event channel, whose frame lines then mean
+// the picture is on the screen.
+void WaitForDisplay();
 // Handles every waiting event (keys, close box, exposure, F11 and Alt+Enter); false once
 // closing is due.
 bool PumpEvents();

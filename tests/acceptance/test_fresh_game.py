@@ -103,14 +103,18 @@ def main():
             for cy in (9, 10):
                 for cx in range(6):
                     a, b = rows[cy][cx:cx + 2], rows[cy + 1][cx:cx + 2]
-                    if "?" in a + b:
+                    # Only plain cells: a ring the rising rows or an earlier turn closed has
+                    # taken its panels, and a turn there shows no change.
+                    if any(cell not in "P." for cell in a + b):
                         continue
                     if occupied(a[0]) != occupied(b[1]) or occupied(a[1]) != occupied(b[0]):
                         target = (cx, cy)
                         break
                 if target:
                     break
-            check(target is not None, "the risen rows give a group to turn", s, "play")
+            if target is None:  # rings the rows closed by themselves: they vanish in time
+                g.frames(30)
+                continue
             # Move there and turn while the game is held between the reading and the keys
             # only for the reading; a push meanwhile (cursor one row up) means read again.
             for _ in range(abs(target[0] - cursor[0])):
@@ -125,6 +129,9 @@ def main():
                 continue
             cx, cy = target
             before = [rows[cy][cx], rows[cy][cx + 1], rows[cy + 1][cx], rows[cy + 1][cx + 1]]
+            if any(cell not in "P." for cell in before):
+                g.thaw()
+                continue
             g.thaw()
             g.key("z")
             g.frames(6)  # the five-frame slide is over
@@ -132,11 +139,14 @@ def main():
             rows, o2 = read_field(s)
             if o2 != o or read_cursor(s, o2) != target:
                 continue  # a rise began meanwhile; the turn is read again on the next group
+            after = [rows[cy][cx], rows[cy][cx + 1], rows[cy + 1][cx], rows[cy + 1][cx + 1]]
+            if any(cell not in "P." for cell in after):
+                continue  # the turn closed a ring: its cells are marked, not turned
             break
         else:
-            fail("the field never held still long enough to read a turn")
+            fail("no group of plain cells held still long enough to read a turn")
+        check(True, "the risen rows give a group to turn")
         check(read_cursor(s, o) == target, f"the cursor reaches {target}", s, "play")
-        after = [rows[cy][cx], rows[cy][cx + 1], rows[cy + 1][cx], rows[cy + 1][cx + 1]]
         check("?" not in "".join(before + after), f"the turned cells read {before}, {after}", s,
               "turn")
         check([occupied(c) for c in after] == [occupied(before[i]) for i in (3, 2, 1, 0)],
