@@ -38,10 +38,10 @@ PcmFormat deviceFormat;                // what Mix_QuerySpec reported
 SDL_AudioFormat deviceSdlFormat = AUDIO_S16SYS;
 std::vector<uint8_t> hookScratch;      // one device buffer of music frames, made at start-up
 
-// commandLock: SoundCommand may arrive from the game thread and from the painter.
-// streamLock: the music streams and their flags. The music hook runs inside SDL_mixer's
-// audio lock and takes streamLock, so streamLock is never held around a Mix_* call.
-std::mutex commandLock;
+// The commands come from the game's one thread; only the audio device's callback runs
+// beside it. streamLock guards the music streams and their flags against that callback,
+// which runs inside SDL_mixer's audio lock and takes streamLock, so streamLock is never
+// held around a Mix_* call.
 std::mutex streamLock;
 
 // Mixes every playing music stream into the device buffer; runs on the audio thread.
@@ -238,19 +238,16 @@ bool OpenDevice() {
 }  // namespace
 
 bool SoundStartup() {
-  std::lock_guard<std::mutex> guard(commandLock);
   if (!deviceOpen) deviceOpen = OpenDevice();
   commands.mixer = deviceOpen ? &theMixer : nullptr;
   return deviceOpen;
 }
 
 void SoundCommand(const char* command) {
-  std::lock_guard<std::mutex> guard(commandLock);
   RunSoundCommand(commands, command);
 }
 
 void SoundShutdown() {
-  std::lock_guard<std::mutex> guard(commandLock);
   ReleaseAllSounds(commands);
   commands.mixer = nullptr;
   if (!deviceOpen) return;
