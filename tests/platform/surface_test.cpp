@@ -7,6 +7,8 @@
 
 #include "ports/surface.h"
 
+// The expected pictures are laid out row by row, as they look.
+// clang-format off
 namespace {
 
 constexpr uint32_t W = 0xFFFFFF;  // white background
@@ -267,3 +269,4 @@ TEST(BackBuffer, IsTheWholeScreen) {
 }
 
 }  // namespace
+// clang-format on

@@ -22,6 +22,8 @@ constexpr int32_t DRIVE_STEP = 4728;         // frames per sixteenth: 140 BPM
 constexpr int32_t DRIVE_BARS = 48;           // 82 s
 
 // ---- the calm track: C major, sections A A' B B' of eight bars ----------------------
+// The bars are laid out four or eight to a line, as they are played.
+// clang-format off
 const char* const CALM_CHORDS[CALM_BARS] = {
     "Fmaj7", "G6",   "Em7",     "Am7",       "Dm7",   "Em7",     "Fmaj7", "Gsus4 G",
     "Fmaj7", "G",    "Em7",     "Am7",       "Dm7",   "G",       "C",     "C",
@@ -67,6 +69,7 @@ const char* const DRIVE_MELODY[DRIVE_BARS] = {
     "E6:3 G6:3 E6:2 C6:8",                "D6:3 B5:3 G5:2 D6:8",
     "F6:4 E6:4 D6:4 A5:4",                "G5:4 B5:4 E6:4 G6:4",
     "A6:8 G6:4 F6:4",                     "E6:8 D6:4 B5:4"};
+// clang-format on
 
 // ---- notation ---------------------------------------------------------------------
 
