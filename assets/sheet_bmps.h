@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-extern const uint8_t TileSheetBmp[];    // tiles.bmp, whole file
-extern const int32_t TileSheetBmpSize;  // bytes
+extern const uint8_t TileSheetBmp[];      // tiles.bmp, whole file
+extern const int32_t TileSheetBmpSize;    // bytes
 extern const uint8_t SpriteSheetBmp[];    // sprites.bmp, whole file
 extern const int32_t SpriteSheetBmpSize;  // bytes

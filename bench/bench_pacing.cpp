@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <SDL.h>
 #include "draw/paint.h"
 #include "draw/sheets.h"
 #include "draw/text.h"
@@ -19,7 +20,6 @@
 #include "ports/ports.h"
 #include "ports/surface.h"
 #include "support/random_keys.h"
-#include <SDL.h>
 
 #include "platform/text_layer.h"
 
@@ -76,8 +76,7 @@ void BM_Pacing(benchmark::State& state) {
     shortest = std::min(shortest, ms);
     if (ms > 25.0) ++over25;
   }
-  const double total =
-      std::chrono::duration<double>(ends.back() - ends.front()).count();
+  const double total = std::chrono::duration<double>(ends.back() - ends.front()).count();
   state.counters["frames"] = static_cast<double>(ends.size() - 1);
   state.counters["frames_per_10s"] = static_cast<double>(ends.size() - 1) * 10.0 / total;
   state.counters["longest_ms"] = longest;

@@ -13,12 +13,12 @@
 #include "field/field.h"
 #include "field/popups.h"
 #include "field/rising.h"
-#include "game/game_state.h"
 #include "flow/play.h"
+#include "game/game_state.h"
 #include "modes/records.h"
+#include "platform/text_layer.h"
 #include "ports/ports.h"
 #include "ports/surface.h"
-#include "platform/text_layer.h"
 #include "program/program.h"
 
 namespace {

@@ -59,14 +59,15 @@ void CopyTile(Surface& target, int32_t x, int32_t y, int32_t column, int32_t row
 }
 
 // Blends the 27 x 27 picture of tile (column, row) at (x, y) with constant alpha.
-void BlendTile(Surface& target, int32_t x, int32_t y, int32_t column, int32_t row,
-               int32_t alpha) {
-  AlphaBlend(target, x, y, PICTURE, PICTURE, TileSheet, SHEET_CELL * column + 3, SHEET_CELL * row + 3, alpha);
+void BlendTile(Surface& target, int32_t x, int32_t y, int32_t column, int32_t row, int32_t alpha) {
+  AlphaBlend(target, x, y, PICTURE, PICTURE, TileSheet, SHEET_CELL * column + 3,
+             SHEET_CELL * row + 3, alpha);
 }
 
 void DrawSprite(Surface& target, int32_t x, int32_t y, int32_t firstColumn, int32_t row) {
   int32_t column = firstColumn + PickVariant();
-  TransparentBlt(target, x, y, SHEET_CELL, SHEET_CELL, SpriteSheet, SHEET_CELL * column, SHEET_CELL * row);
+  TransparentBlt(target, x, y, SHEET_CELL, SHEET_CELL, SpriteSheet, SHEET_CELL * column,
+                 SHEET_CELL * row);
 }
 
 Colour Scale30(Colour c, int32_t k) { return Colour{c.r * k / 30, c.g * k / 30, c.b * k / 30}; }
@@ -204,7 +205,8 @@ void DrawField(Surface& target, int32_t riseOffset) {
     for (int32_t r = 0; r < FIELD_ROWS; ++r) DrawCell(target, c, r, o, glowRow);
     int32_t x = FIELD_LEFT_X + CELL_PIXELS * c;
     if (f.overflow[c] == 1)
-      CopyTile(target, x + 2, FIELD_TOP_Y - CELL_PIXELS + 2 - o, TILE_PANEL, (f.shadePhase + c + 1) & 1);
+      CopyTile(target, x + 2, FIELD_TOP_Y - CELL_PIXELS + 2 - o, TILE_PANEL,
+               (f.shadePhase + c + 1) & 1);
     if (f.incoming[c] == 1 && o > 3) {
       // Revealed from its top; the strip always ends at y = 448.
       int32_t rows = o - 3 < PICTURE ? o - 3 : PICTURE;
@@ -212,8 +214,8 @@ void DrawField(Surface& target, int32_t riseOffset) {
                (f.shadePhase + c + 13) & 1, rows);
     }
   }
-  TransparentBlt(target, FIELD_LEFT_X + CELL_PIXELS * f.cursorX, CursorTop(o), 2 * CELL_PIXELS, 2 * CELL_PIXELS, TileSheet,
-                 0, CURSOR_Y);
+  TransparentBlt(target, FIELD_LEFT_X + CELL_PIXELS * f.cursorX, CursorTop(o), 2 * CELL_PIXELS,
+                 2 * CELL_PIXELS, TileSheet, 0, CURSOR_Y);
 }
 
 void DrawRotationFlash(Surface& target, int32_t riseOffset) {

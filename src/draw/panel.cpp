@@ -32,11 +32,11 @@ constexpr Colour VALUE_COLOUR{208, 160, 16};
 constexpr Colour PENALTY_COLOUR{255, 0, 0};
 constexpr Colour PAUSE_COLOUR{224, 224, 224};
 
-constexpr int32_t FLASH_FULL = 8000;        // score flash / fade that means full brightness
-constexpr int32_t FLASH_CAP = 128;          // the score lines light up at most half-way
+constexpr int32_t FLASH_FULL = 8000;  // score flash / fade that means full brightness
+constexpr int32_t FLASH_CAP = 128;    // the score lines light up at most half-way
 constexpr int32_t FRAMES_PER_SECOND = 50;
-constexpr int32_t CLEAR_FADE_END = 50;      // clearCounter where the clear colours settle
-constexpr int32_t PAUSE_HEIGHT = 32;        // pixels: the pause label, 16 a character
+constexpr int32_t CLEAR_FADE_END = 50;  // clearCounter where the clear colours settle
+constexpr int32_t PAUSE_HEIGHT = 32;    // pixels: the pause label, 16 a character
 
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -68,24 +68,23 @@ void DrawValueLine(Surface& target, const char* format, int32_t value, int32_t x
 }
 
 void DrawModeName(Surface& target, int32_t b) {
-  const Colour colour =
-      Game.clearCounter == 0
-          ? ShadeColour(NAME_COLOUR, b)
-          : ShadeColour(CLEARED_NAME_COLOUR, Clamp(ClearFade() + b, -256, 256));
-  DrawLabel(target, 14, 2, WEIGHT_NORMAL, NO_UNDERLINE, 0, 466, BK_OPAQUE, colour, ModeTable[Game.mode].name);
+  const Colour colour = Game.clearCounter == 0
+                            ? ShadeColour(NAME_COLOUR, b)
+                            : ShadeColour(CLEARED_NAME_COLOUR, Clamp(ClearFade() + b, -256, 256));
+  DrawLabel(target, 14, 2, WEIGHT_NORMAL, NO_UNDERLINE, 0, 466, BK_OPAQUE, colour,
+            ModeTable[Game.mode].name);
 }
 
 void DrawClock(Surface& target, int32_t b) {
   const int32_t countDown = Game.mode == MODE_3MIN;
-  int32_t s = (countDown ? TIME_LIMIT_3MIN - Game.frameCount : Game.frameCount) /
-              FRAMES_PER_SECOND;
+  int32_t s = (countDown ? TIME_LIMIT_3MIN - Game.frameCount : Game.frameCount) / FRAMES_PER_SECOND;
   if (s < 0) s = 0;
   char text[32];
   std::snprintf(text, sizeof text, "%.2d : %.2d  ", s / 60, s % 60);
   // The 3-minute clock whitens as the time runs out: 130 with 180 s left, 256 at 0.
   const int32_t c = b != 0 ? b : (countDown ? 256 - (s * 180) / 256 : 0);
-  DrawLabel(target, 16, 2, WEIGHT_NORMAL, NO_UNDERLINE, SCREEN_WIDTH - (TextLength(text) * 16) / 2, 466, BK_OPAQUE,
-            ShadeColour(CLOCK_COLOUR, c), text);
+  DrawLabel(target, 16, 2, WEIGHT_NORMAL, NO_UNDERLINE, SCREEN_WIDTH - (TextLength(text) * 16) / 2,
+            466, BK_OPAQUE, ShadeColour(CLOCK_COLOUR, c), text);
 }
 
 void DrawRotationsLeft(Surface& target, int32_t b) {
@@ -94,7 +93,8 @@ void DrawRotationsLeft(Surface& target, int32_t b) {
   const int32_t k = rising ? 0 : BRAIN_ROTATIONS - Game.rotationsSinceRise;
   char text[32];
   std::snprintf(text, sizeof text, "*%d*", k);
-  DrawLabel(target, 20, 2, WEIGHT_BOLD, UNDERLINED, 320, 426, BK_OPAQUE, ShadeColour(ROTATIONS_COLOUR, b), text);
+  DrawLabel(target, 20, 2, WEIGHT_BOLD, UNDERLINED, 320, 426, BK_OPAQUE,
+            ShadeColour(ROTATIONS_COLOUR, b), text);
 }
 
 void DrawPopup(Surface& target, const ScorePopup& p) {
@@ -105,14 +105,14 @@ void DrawPopup(Surface& target, const ScorePopup& p) {
     // The formula shakes sideways, alternating every frame, while the shake lasts.
     std::snprintf(text, sizeof text, "  {%d - 4} \r\n {%d + 3x%d}", r, k, e);
     const int32_t jitter = (a % 2 != 0) ? p.shake : -p.shake;
-    DrawLabel(target, s / 2, 4, WEIGHT_NORMAL, NO_UNDERLINE, p.x + jitter - 5 * ((s / 4) / 2), p.y, BK_TRANSPARENT,
-              ShadeColour(FORMULA_COLOUR, Clamp(fade / 3, 0, 256)), text);
+    DrawLabel(target, s / 2, 4, WEIGHT_NORMAL, NO_UNDERLINE, p.x + jitter - 5 * ((s / 4) / 2), p.y,
+              BK_TRANSPARENT, ShadeColour(FORMULA_COLOUR, Clamp(fade / 3, 0, 256)), text);
   }
   if (a > 25 && a < 175) {
     // The product drifts up one pixel every six frames.
     std::snprintf(text, sizeof text, "[%.2d x %.2d x 10]", r - 4, k + 3 * e);
-    DrawLabel(target, s, 4, WEIGHT_NORMAL, NO_UNDERLINE, p.x - 7 * (s / 4), p.y - (a - 25) / 6, BK_TRANSPARENT,
-              ShadeColour(PRODUCT_COLOUR, Clamp((2 * fade) / 3, 0, 256)), text);
+    DrawLabel(target, s, 4, WEIGHT_NORMAL, NO_UNDERLINE, p.x - 7 * (s / 4), p.y - (a - 25) / 6,
+              BK_TRANSPARENT, ShadeColour(PRODUCT_COLOUR, Clamp((2 * fade) / 3, 0, 256)), text);
   }
   if (a > 50 && a < POPUP_LIFE) {
     // The value, centred on the anchor, drifts up one pixel every two frames; small
@@ -126,8 +126,8 @@ void DrawPopup(Surface& target, const ScorePopup& p) {
       std::snprintf(text, sizeof text, "[%d]", v);
       colour = ShadeColour(VALUE_COLOUR, Clamp(fade, 0, 256));
     }
-    DrawLabel(target, s, 4, WEIGHT_NORMAL, UNDERLINED, p.x - ((s / 4) * TextLength(text)) / 2, p.y - (a - 50) / 2,
-              BK_TRANSPARENT, colour, text);
+    DrawLabel(target, s, 4, WEIGHT_NORMAL, UNDERLINED, p.x - ((s / 4) * TextLength(text)) / 2,
+              p.y - (a - 50) / 2, BK_TRANSPARENT, colour, text);
   }
 }
 
@@ -154,11 +154,12 @@ void DrawSidePanel(Surface& target, int32_t brightness) {
 
   char text[32];
   std::snprintf(text, sizeof text, "Rec-%.6d", RecordTable[Game.mode] & RECORD_MASK);
-  DrawLabel(target, 14, 2, WEIGHT_NORMAL, NO_UNDERLINE, 0, 452, BK_OPAQUE, ShadeColour(RECORD_COLOUR, b), text);
+  DrawLabel(target, 14, 2, WEIGHT_NORMAL, NO_UNDERLINE, 0, 452, BK_OPAQUE,
+            ShadeColour(RECORD_COLOUR, b), text);
   DrawClock(target, b);
   std::snprintf(text, sizeof text, "---%.4d  ", Game.upline);
-  DrawLabel(target, 16, 2, WEIGHT_NORMAL, UNDERLINED, SCREEN_WIDTH - (TextLength(text) * 16) / 2, 446, BK_OPAQUE,
-            ShadeColour(UPLINE_COLOUR, b), text);
+  DrawLabel(target, 16, 2, WEIGHT_NORMAL, UNDERLINED, SCREEN_WIDTH - (TextLength(text) * 16) / 2,
+            446, BK_OPAQUE, ShadeColour(UPLINE_COLOUR, b), text);
   if (Game.mode == MODE_BRAIN) DrawRotationsLeft(target, b);
 }
 
@@ -172,5 +173,6 @@ void DrawPauseLabel(Surface& target) {
   const int32_t width = TextLength(text) * (PAUSE_HEIGHT / 2);
   const int32_t x = FIELD_LEFT_X + (FIELD_RIGHT_X - FIELD_LEFT_X - width) / 2;
   const int32_t y = FIELD_TOP_Y + (CELL_PIXELS * ACTIVE_ROWS - PAUSE_HEIGHT) / 2;
-  DrawLabel(target, PAUSE_HEIGHT, 2, WEIGHT_BOLD, NO_UNDERLINE, x, y, BK_OPAQUE, PAUSE_COLOUR, text);
+  DrawLabel(target, PAUSE_HEIGHT, 2, WEIGHT_BOLD, NO_UNDERLINE, x, y, BK_OPAQUE, PAUSE_COLOUR,
+            text);
 }

@@ -21,7 +21,7 @@ constexpr Colour RANK_COLOUR{255, 255, 255};
 
 constexpr int32_t WARNING_SOUND_PERIOD = 25;  // frames, 0.5 s
 constexpr int32_t RESULT_ROWS = 9;
-constexpr int32_t RESULT_TEXT = 16;           // bytes a label or value holds, with the zero
+constexpr int32_t RESULT_TEXT = 16;  // bytes a label or value holds, with the zero
 
 // Centred in the 180-pixel half starting at left, 8 pixels a character.
 int32_t HalfCentre(int32_t left, const char* text) {
@@ -82,7 +82,8 @@ void DrawWarning(Surface& target) {
     for (int32_t r = 0; r < 2; ++r)
       if (TheField.panels[CellIndex(c, r)] != 0) ++count;
   if (count == 0) return;
-  DrawLabel(target, 16, 3, WEIGHT_BOLD, UNDERLINED, 0, 75, BK_TRANSPARENT, WARNING_COLOUR, "WARNING!!");
+  DrawLabel(target, 16, 3, WEIGHT_BOLD, UNDERLINED, 0, 75, BK_TRANSPARENT, WARNING_COLOUR,
+            "WARNING!!");
   // Sent from the paint itself: one paint per frame restarts the sound every 0.5 s.
   if (Game.frameCount % WARNING_SOUND_PERIOD == 0) SendSound("play wrn from 0");
 }
@@ -92,18 +93,19 @@ void DrawResults(Surface& target, int32_t step) {
   ResultRow rows[RESULT_ROWS];
   FormatRows(rows);
   const char* title = "GAME OVER";
-  DrawLabel(target, 40, 2, WEIGHT_NORMAL, NO_UNDERLINE, ((18 - TextLength(title)) * 20) / 2, 10, BK_TRANSPARENT,
-            GAME_OVER_COLOUR, title);
+  DrawLabel(target, 40, 2, WEIGHT_NORMAL, NO_UNDERLINE, ((18 - TextLength(title)) * 20) / 2, 10,
+            BK_TRANSPARENT, GAME_OVER_COLOUR, title);
   if (step >= 2) {
     for (int32_t i = 0; i < RESULT_ROWS; ++i) {
       const Colour colour = i == 1 ? SCORE_ROW_COLOUR : ROW_COLOUR;
       const int32_t y = 60 + 40 * i;
-      DrawLabel(target, 16, 2, WEIGHT_NORMAL, NO_UNDERLINE, HalfCentre(0, rows[i].label), y, BK_TRANSPARENT, colour,
-                rows[i].label);
-      DrawLabel(target, 16, 2, WEIGHT_NORMAL, NO_UNDERLINE, HalfCentre(180, rows[i].value), y, BK_TRANSPARENT, colour,
-                rows[i].value);
+      DrawLabel(target, 16, 2, WEIGHT_NORMAL, NO_UNDERLINE, HalfCentre(0, rows[i].label), y,
+                BK_TRANSPARENT, colour, rows[i].label);
+      DrawLabel(target, 16, 2, WEIGHT_NORMAL, NO_UNDERLINE, HalfCentre(180, rows[i].value), y,
+                BK_TRANSPARENT, colour, rows[i].value);
     }
   }
   if (step >= 3)
-    DrawLabel(target, 40, 2, WEIGHT_NORMAL, NO_UNDERLINE, 170, 430, BK_TRANSPARENT, RANK_COLOUR, ResultRank());
+    DrawLabel(target, 40, 2, WEIGHT_NORMAL, NO_UNDERLINE, 170, 430, BK_TRANSPARENT, RANK_COLOUR,
+              ResultRank());
 }

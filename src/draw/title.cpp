@@ -25,20 +25,20 @@ constexpr const char* LOCKED_ROW = "?????";
 constexpr const char* LOCKED_DESCRIPTION = "\x81\x48\x81\x48\x81\x48\x81\x48\x81\x48";
 
 constexpr int32_t BOX_LEFT = 30, BOX_TOP = 394, BOX_RIGHT = 330, BOX_BOTTOM = 470;  // pixels
-constexpr int32_t BOX_CELL_HEIGHT = 14;  // pixels a line
-constexpr int32_t BOX_CELL_WIDTH = 7;    // pixels a single-byte character
+constexpr int32_t BOX_CELL_HEIGHT = 14;                                             // pixels a line
+constexpr int32_t BOX_CELL_WIDTH = 7;  // pixels a single-byte character
 
 }  // namespace
 
 void DrawTitleList(Surface& target) {
-  DrawLabel(target, 48, 1, WEIGHT_BOLD, NO_UNDERLINE, SCREEN_WIDTH - 48 * TextLength(TITLE_TEXT), 6, BK_TRANSPARENT,
-            TITLE_COLOUR, TITLE_TEXT);
+  DrawLabel(target, 48, 1, WEIGHT_BOLD, NO_UNDERLINE, SCREEN_WIDTH - 48 * TextLength(TITLE_TEXT), 6,
+            BK_TRANSPARENT, TITLE_COLOUR, TITLE_TEXT);
   for (int32_t i = 0; i < MODE_COUNT; ++i) {
     // Locked rows keep the row colours, so the bar still shows where the choice is.
     const char* text = ModeUnlocked(i) ? ModeTable[i].name : LOCKED_ROW;
     const Colour colour = i == Game.titleSelection ? ROW_SELECTED : ROW_UNSELECTED;
-    DrawLabel(target, 24, 2, WEIGHT_NORMAL, NO_UNDERLINE, ((30 - TextLength(text)) * 12) / 2, TITLE_LIST_TOP + TITLE_ROW_PIXELS * i,
-              BK_OPAQUE, colour, text);
+    DrawLabel(target, 24, 2, WEIGHT_NORMAL, NO_UNDERLINE, ((30 - TextLength(text)) * 12) / 2,
+              TITLE_LIST_TOP + TITLE_ROW_PIXELS * i, BK_OPAQUE, colour, text);
   }
 }
 
@@ -46,9 +46,8 @@ void DrawTitleInfo(Surface& target) {
   const int32_t m = Game.titleSelection;
   const int32_t unlocked = ModeUnlocked(m);
   FillRect(target, BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, BOX_FILL);
-  DrawWrappedText(target, BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, BOX_CELL_HEIGHT,
-                  BOX_CELL_WIDTH, DESCRIPTION_COLOUR,
-                  unlocked ? ModeTable[m].description : LOCKED_DESCRIPTION);
+  DrawWrappedText(target, BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, BOX_CELL_HEIGHT, BOX_CELL_WIDTH,
+                  DESCRIPTION_COLOUR, unlocked ? ModeTable[m].description : LOCKED_DESCRIPTION);
   if (!unlocked) return;  // a locked mode gives away nothing but the box
 
   const int32_t word = RecordTable[m];
@@ -59,9 +58,11 @@ void DrawTitleInfo(Surface& target) {
   else
     std::snprintf(line, sizeof line, "Record : %.6d----", value);
   const int32_t n = TextLength(line);
-  DrawLabel(target, 14, 2, WEIGHT_NORMAL, NO_UNDERLINE, 330 - (n * 14) / 2, 456, BK_TRANSPARENT, RECORD_COLOUR, line);
+  DrawLabel(target, 14, 2, WEIGHT_NORMAL, NO_UNDERLINE, 330 - (n * 14) / 2, 456, BK_TRANSPARENT,
+            RECORD_COLOUR, line);
   if (word & CLEARED_FLAG)
-    DrawLabel(target, 28, 2, WEIGHT_NORMAL, NO_UNDERLINE, 30, 442, BK_TRANSPARENT, CLEAR_COLOUR, "Clear!");
-  DrawLabel(target, 28, 2, WEIGHT_NORMAL, NO_UNDERLINE, 302 - (n * 14) / 2, 442, BK_TRANSPARENT, RANK_COLOUR,
-            RankLetters[RankLetterIndex(m, value)]);
+    DrawLabel(target, 28, 2, WEIGHT_NORMAL, NO_UNDERLINE, 30, 442, BK_TRANSPARENT, CLEAR_COLOUR,
+              "Clear!");
+  DrawLabel(target, 28, 2, WEIGHT_NORMAL, NO_UNDERLINE, 302 - (n * 14) / 2, 442, BK_TRANSPARENT,
+            RANK_COLOUR, RankLetters[RankLetterIndex(m, value)]);
 }

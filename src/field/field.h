@@ -4,25 +4,25 @@
 #pragma once
 #include <cstdint>
 
-constexpr int32_t FIELD_COLUMNS = 7;   // columns 0..6
-constexpr int32_t FIELD_ROWS = 13;     // rows 0..12; row 12 is rising into view
-constexpr int32_t ACTIVE_ROWS = 12;    // rows 0..11 take part in rings
-constexpr int32_t BLOCK_ROWS = 6;      // rows of one generator block
-constexpr int32_t ROTATION_FRAMES = 5; // frames of the half-turn animation
+constexpr int32_t FIELD_COLUMNS = 7;    // columns 0..6
+constexpr int32_t FIELD_ROWS = 13;      // rows 0..12; row 12 is rising into view
+constexpr int32_t ACTIVE_ROWS = 12;     // rows 0..11 take part in rings
+constexpr int32_t BLOCK_ROWS = 6;       // rows of one generator block
+constexpr int32_t ROTATION_FRAMES = 5;  // frames of the half-turn animation
 
-constexpr int32_t MARK_RING = 1;       // marks: a wall touching a hole
-constexpr int32_t MARK_ENCLOSED = 3;   // marks: cut off from the border by holes
-constexpr int32_t HOLE = 2;            // holes: an enclosed empty cell
-constexpr int32_t LINK_W = 1;          // links: joined to the cell to the west
-constexpr int32_t LINK_N = 2;          // links: to the cell above
-constexpr int32_t LINK_E = 4;          // links: to the east
-constexpr int32_t LINK_S = 8;          // links: to the cell below
+constexpr int32_t MARK_RING = 1;      // marks: a wall touching a hole
+constexpr int32_t MARK_ENCLOSED = 3;  // marks: cut off from the border by holes
+constexpr int32_t HOLE = 2;           // holes: an enclosed empty cell
+constexpr int32_t LINK_W = 1;         // links: joined to the cell to the west
+constexpr int32_t LINK_N = 2;         // links: to the cell above
+constexpr int32_t LINK_E = 4;         // links: to the east
+constexpr int32_t LINK_S = 8;         // links: to the cell below
 
 // Where the field sits on the 360 x 480 screen: cell (c, r) has its box at
 // (FIELD_LEFT_X + CELL_PIXELS c, FIELD_TOP_Y + CELL_PIXELS r - rise offset).
-constexpr int32_t CELL_PIXELS = 30;    // pixels per cell side
-constexpr int32_t FIELD_LEFT_X = 75;   // pixels: left edge of column 0
-constexpr int32_t FIELD_TOP_Y = 60;    // pixels: top edge of row 0 at rest
+constexpr int32_t CELL_PIXELS = 30;   // pixels per cell side
+constexpr int32_t FIELD_LEFT_X = 75;  // pixels: left edge of column 0
+constexpr int32_t FIELD_TOP_Y = 60;   // pixels: top edge of row 0 at rest
 constexpr int32_t FIELD_RIGHT_X = FIELD_LEFT_X + CELL_PIXELS * FIELD_COLUMNS;  // 285 pixels
 
 struct Field {

@@ -11,7 +11,7 @@ struct RiseTimers {
 };
 extern RiseTimers RiseState;
 
-void ResetRiseTimers();            // program-start values (1600, 0, 20, 20)
+void ResetRiseTimers();             // program-start values (1600, 0, 20, 20)
 int32_t SpeedCurve(int32_t speed);  // 1/64 frame between pushes; 16777215 outside 1..200
 void RowGenerator(int32_t panel);   // fills TheField.incoming
 void Rise(int32_t force);           // one frame of rising; force = manual-rise request
@@ -21,7 +21,7 @@ void PushRow();
 // when its block is used up); each draw takes the next RandomNext() number.
 int32_t BlockFlips(int32_t panel);  // panels added (> 0) or removed (< 0) per half
 int32_t BlockSwaps(int32_t panel);  // same-colour exchanges after the flips
-void LayBasePattern();               // opposite checkerboards, 11 panels per half
+void LayBasePattern();              // opposite checkerboards, 11 panels per half
 void FlipBlockCells(int32_t flip);
 void SwapBlockCells(int32_t swaps);
-void BuildBlock(int32_t panel);      // all three steps for this PANEL
+void BuildBlock(int32_t panel);  // all three steps for this PANEL

@@ -5,10 +5,10 @@
 
 #include "field/field.h"
 #include "field/rising.h"
-#include "game/game_state.h"
 #include "flow/keys.h"
 #include "flow/play.h"
 #include "flow/watch.h"
+#include "game/game_state.h"
 #include "modes/records.h"
 #include "ports/ports.h"
 

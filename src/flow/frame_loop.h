@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr int32_t FRAME_MS = 20;  // one frame, 20 ms (50 per second)
+constexpr int32_t FRAME_MS = 20;          // one frame, 20 ms (50 per second)
 constexpr int32_t RESULTS_COUNTED = 122;  // the results count up by themselves to here
 constexpr int32_t RESULTS_LAST = 124;     // the last of the three stops that wait for 'Z'
 
@@ -13,14 +13,14 @@ void ResultsStep();
 // Runs the game logic up to the next pace point (one paced frame's worth) and returns;
 // the caller then paints, presents and calls PaceFrame.
 void RunToPacePoint();
-void PaceFrame();          // sleeps out the rest of the 20 ms frame
-void ResetFrameLoop();     // back to the program-start state of the loop (tests)
+void PaceFrame();       // sleeps out the rest of the 20 ms frame
+void ResetFrameLoop();  // back to the program-start state of the loop (tests)
 
 // Pausing: P or the Pause key pause a game in play and resume it; a window that loses its
 // focus or is minimised asks for a pause with RequestPause (resuming still needs a key).
 void RequestPause();  // the next frame pauses, if a game is in play then
 bool GamePaused();    // a game stands still: no play frame runs, nothing of it moves
 
-int32_t RiseOffset();                      // play screen, 0..30 pixels
-int32_t ResultsGreyRows(int32_t n);        // n = resultsCounter
-int32_t ResultsBrightness(int32_t n);      // -1..-128
+int32_t RiseOffset();                  // play screen, 0..30 pixels
+int32_t ResultsGreyRows(int32_t n);    // n = resultsCounter
+int32_t ResultsBrightness(int32_t n);  // -1..-128

@@ -9,9 +9,9 @@
 #include "field/rings.h"
 #include "field/rising.h"
 #include "field/vanish.h"
-#include "game/game_state.h"
 #include "flow/keys.h"
 #include "flow/watch.h"
+#include "game/game_state.h"
 #include "modes/mode_table.h"
 #include "modes/progression.h"
 #include "modes/records.h"
@@ -65,8 +65,7 @@ void TakeNewRings() {
   Game.vanishWait = 0;
   CountPendingChain();
   // The counts cover every ring now waiting, so this is the whole chain's value.
-  Game.pendingScore =
-      ChainValue(TheField.ringCount, TheField.cornerCount, TheField.enclosedCount);
+  Game.pendingScore = ChainValue(TheField.ringCount, TheField.cornerCount, TheField.enclosedCount);
   AddScorePopup();
   Game.scoreFlash += Game.pendingScore;
   SendSound(ExplosionSound(Game.chainCount, Game.pendingScore));
@@ -154,9 +153,9 @@ int32_t PlayStep() {
     PlayKeys.pressed[VK_X_CODE] = 1;
   }
 
-  RiseOrVanish();               // reads the requests of the previous frame's sample
-  SampleKeys(PlayKeys);         // from here on the flags are this frame's
-  WatchPlaySampled(PlayKeys);   // recorded, or replaced by a replay's
+  RiseOrVanish();              // reads the requests of the previous frame's sample
+  SampleKeys(PlayKeys);        // from here on the flags are this frame's
+  WatchPlaySampled(PlayKeys);  // recorded, or replaced by a replay's
   MoveAndRotate(PlayKeys.pressed);
   AgeScorePopups();
   AdvanceProgression();

@@ -33,12 +33,12 @@ struct GameState {
   int32_t scoreFlash;          // flash level of the score display
   int32_t chainCount;          // ring detections since the last vanish
   // The frame loop and the title menu.
-  int32_t screenPhase;         // 0 title, 1 a game (play or results)
-  int32_t resultsCounter;      // 0 playing, 1..124 results, -1 title due
-  int32_t titleSelection;      // highlighted mode, 0..MODE_COUNT - 1
-  int32_t titleSinceChange;    // title frames since the selection changed
-  int32_t titleScroll;         // pixels of the last selection change, TITLE_ROW_PIXELS per mode
-  uint32_t lastFrameTick;      // ms the previous frame was scheduled to end; 0 = none yet
+  int32_t screenPhase;       // 0 title, 1 a game (play or results)
+  int32_t resultsCounter;    // 0 playing, 1..124 results, -1 title due
+  int32_t titleSelection;    // highlighted mode, 0..MODE_COUNT - 1
+  int32_t titleSinceChange;  // title frames since the selection changed
+  int32_t titleScroll;       // pixels of the last selection change, TITLE_ROW_PIXELS per mode
+  uint32_t lastFrameTick;    // ms the previous frame was scheduled to end; 0 = none yet
 };
 
 extern GameState Game;
@@ -53,8 +53,8 @@ struct KeyState {
   int32_t current[KEY_CODES];  // 1 = down at this sample
   int32_t pressed[KEY_CODES];  // 1 = down now and up at the previous sample
 };
-extern KeyState TitleKeys;    // the title menu's snapshot pair
-extern KeyState PlayKeys;     // the play step's pair
-extern KeyState ResultsKeys;  // the results sequence's pair
-extern KeyState PauseKeys;    // a paused game's pair; the play pair keeps its requests
+extern KeyState TitleKeys;               // the title menu's snapshot pair
+extern KeyState PlayKeys;                // the play step's pair
+extern KeyState ResultsKeys;             // the results sequence's pair
+extern KeyState PauseKeys;               // a paused game's pair; the play pair keeps its requests
 extern int32_t PreviousKeys[KEY_CODES];  // current flags of the latest sample, any phase

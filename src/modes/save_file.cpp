@@ -48,7 +48,8 @@ void LoadRecords(const uint8_t* bytes, int32_t count) {
 void SaveRecords(uint8_t (&bytes)[SAVE_BYTES]) {
   int32_t words[MODE_COUNT];
   for (int32_t m = 0; m < MODE_COUNT; ++m) words[m] = RecordTable[m];
-  for (int32_t m = 0; m < MODE_COUNT; ++m) EncodeWord(static_cast<uint32_t>(words[m]), bytes + 4 * m);
+  for (int32_t m = 0; m < MODE_COUNT; ++m)
+    EncodeWord(static_cast<uint32_t>(words[m]), bytes + 4 * m);
   EncodeWord(static_cast<uint32_t>(RecordChecksum(words)), bytes + 4 * MODE_COUNT);
 }
 

@@ -11,9 +11,9 @@
 #include "draw/text.h"
 #include "platform/keyboard.h"
 #include "platform/scaling.h"
-#include "ports/surface.h"
 #include "platform/text_layer.h"
 #include "platform/window.h"
+#include "ports/surface.h"
 
 namespace {
 constexpr int32_t DIALOG_WIDTH = 320;   // pixels
@@ -109,13 +109,11 @@ bool ClickInButton(const Placement& at, int32_t x, int32_t y) {
 }
 }  // namespace
 
-
 void ShowDamagedFileDialog() {
   SDL_Window* owner = MainWindow();
-  SDL_Window* dialog =
-      SDL_CreateWindow(CAPTION, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       DIALOG_WIDTH * WindowScale(), DIALOG_HEIGHT * WindowScale(),
-                       SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
+  SDL_Window* dialog = SDL_CreateWindow(CAPTION, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        DIALOG_WIDTH * WindowScale(), DIALOG_HEIGHT * WindowScale(),
+                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
   if (dialog == nullptr) return;  // nowhere to show it: the load goes on as acknowledged
   // The renderer may remake the X window, so the owner is named only after it exists.
   SDL_Renderer* renderer = SDL_CreateRenderer(dialog, -1, 0);
@@ -166,8 +164,7 @@ void ShowDamagedFileDialog() {
           }
           break;
         case SDL_WINDOWEVENT:
-          if (e.window.windowID == dialogId && e.window.event == SDL_WINDOWEVENT_CLOSE)
-            done = true;
+          if (e.window.windowID == dialogId && e.window.event == SDL_WINDOWEVENT_CLOSE) done = true;
           break;
         default:
           break;

@@ -63,8 +63,8 @@ bool ResolveLinks(const char* path, char* target, size_t size) {
     char next[PATH_BYTES];
     int made = link[0] == '/' || slash == nullptr
                    ? std::snprintf(next, sizeof next, "%s", link)
-                   : std::snprintf(next, sizeof next, "%.*s/%s",
-                                   static_cast<int>(slash - target), target, link);
+                   : std::snprintf(next, sizeof next, "%.*s/%s", static_cast<int>(slash - target),
+                                   target, link);
     if (made < 0 || static_cast<size_t>(made) >= sizeof next ||
         std::snprintf(target, size, "%s", next) >= static_cast<int>(size))
       return false;

@@ -3,40 +3,50 @@
 // the pad source of the virtual keys, beside the keyboard.
 #include "platform/gamepad.h"
 
-#include "ports/ports.h"
 #include "platform/virtual_keys.h"
+#include "ports/ports.h"
 
 namespace {
 
 struct Pad {
-  SDL_GameController* controller;           // nullptr: slot free
-  SDL_JoystickID id;                        // instance id its events carry
-  bool button[SDL_CONTROLLER_BUTTON_MAX];   // buttons held down
-  int32_t stickX;                           // left stick: -1 left, 0 centre, 1 right
-  int32_t stickY;                           // left stick: -1 up, 0 centre, 1 down
+  SDL_GameController* controller;          // nullptr: slot free
+  SDL_JoystickID id;                       // instance id its events carry
+  bool button[SDL_CONTROLLER_BUTTON_MAX];  // buttons held down
+  int32_t stickX;                          // left stick: -1 left, 0 centre, 1 right
+  int32_t stickY;                          // left stick: -1 up, 0 centre, 1 down
 };
 
 Pad pads[GAMEPAD_SLOTS];
 int32_t padKeys[256];  // 1 = held by some controller, by virtual-key code
 
 // The virtual keys a controller can hold.
-constexpr int32_t PAD_CODES[] = {VK_LEFT_CODE, VK_RIGHT_CODE, VK_UP_CODE,     VK_DOWN_CODE,
-                                 VK_Z_CODE,    VK_X_CODE,     VK_C_CODE,      VK_ESCAPE_CODE,
-                                 VK_PAUSE_CODE};
+constexpr int32_t PAD_CODES[] = {VK_LEFT_CODE, VK_RIGHT_CODE,  VK_UP_CODE,
+                                 VK_DOWN_CODE, VK_Z_CODE,      VK_X_CODE,
+                                 VK_C_CODE,    VK_ESCAPE_CODE, VK_PAUSE_CODE};
 
 bool Holds(const Pad& p, int32_t code) {
   const bool* b = p.button;
   switch (code) {
-    case VK_LEFT_CODE: return b[SDL_CONTROLLER_BUTTON_DPAD_LEFT] || p.stickX < 0;
-    case VK_RIGHT_CODE: return b[SDL_CONTROLLER_BUTTON_DPAD_RIGHT] || p.stickX > 0;
-    case VK_UP_CODE: return b[SDL_CONTROLLER_BUTTON_DPAD_UP] || p.stickY < 0;
-    case VK_DOWN_CODE: return b[SDL_CONTROLLER_BUTTON_DPAD_DOWN] || p.stickY > 0;
-    case VK_Z_CODE: return b[SDL_CONTROLLER_BUTTON_A];
-    case VK_X_CODE: return b[SDL_CONTROLLER_BUTTON_B];
-    case VK_C_CODE: return b[SDL_CONTROLLER_BUTTON_X] || b[SDL_CONTROLLER_BUTTON_Y];
-    case VK_ESCAPE_CODE: return b[SDL_CONTROLLER_BUTTON_BACK];
-    case VK_PAUSE_CODE: return b[SDL_CONTROLLER_BUTTON_START];
-    default: return false;
+    case VK_LEFT_CODE:
+      return b[SDL_CONTROLLER_BUTTON_DPAD_LEFT] || p.stickX < 0;
+    case VK_RIGHT_CODE:
+      return b[SDL_CONTROLLER_BUTTON_DPAD_RIGHT] || p.stickX > 0;
+    case VK_UP_CODE:
+      return b[SDL_CONTROLLER_BUTTON_DPAD_UP] || p.stickY < 0;
+    case VK_DOWN_CODE:
+      return b[SDL_CONTROLLER_BUTTON_DPAD_DOWN] || p.stickY > 0;
+    case VK_Z_CODE:
+      return b[SDL_CONTROLLER_BUTTON_A];
+    case VK_X_CODE:
+      return b[SDL_CONTROLLER_BUTTON_B];
+    case VK_C_CODE:
+      return b[SDL_CONTROLLER_BUTTON_X] || b[SDL_CONTROLLER_BUTTON_Y];
+    case VK_ESCAPE_CODE:
+      return b[SDL_CONTROLLER_BUTTON_BACK];
+    case VK_PAUSE_CODE:
+      return b[SDL_CONTROLLER_BUTTON_START];
+    default:
+      return false;
   }
 }
 
@@ -117,8 +127,10 @@ void GamepadHandleEvent(const SDL_Event& e) {
       return;
     case SDL_CONTROLLERAXISMOTION:
       if (Pad* p = FindPad(e.caxis.which)) {
-        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) p->stickX = StickDirection(p->stickX, e.caxis.value);
-        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) p->stickY = StickDirection(p->stickY, e.caxis.value);
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+          p->stickX = StickDirection(p->stickX, e.caxis.value);
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+          p->stickY = StickDirection(p->stickY, e.caxis.value);
         PublishKeys();
       }
       return;

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-constexpr int32_t GAMEPAD_SLOTS = 8;               // controllers held open at once
-constexpr int16_t STICK_PRESS = 16384;             // stick travel that presses an arrow, half way
-constexpr int16_t STICK_RELEASE = 10240;           // travel below which it lets go again, 5/16
+constexpr int32_t GAMEPAD_SLOTS = 8;      // controllers held open at once
+constexpr int16_t STICK_PRESS = 16384;    // stick travel that presses an arrow, half way
+constexpr int16_t STICK_RELEASE = 10240;  // travel below which it lets go again, 5/16
 
-void GamepadStartup();   // after SDL_Init: opens the controller subsystem
+void GamepadStartup();                        // after SDL_Init: opens the controller subsystem
 void GamepadHandleEvent(const SDL_Event& e);  // every event of the main loop; ignores others
 void GamepadShutdown();  // before SDL_Quit: closes every controller, lets go of its keys

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int32_t SHEET_W = 90;       // tile sheet, pixels
+constexpr int32_t SHEET_W = 90;  // tile sheet, pixels
 constexpr int32_t SHEET_H = 120;
 constexpr int32_t CELL = 30;          // one cell of the sheet and of the field, pixels
 constexpr int32_t PANEL = 27;         // the drawn part of a panel cell, from (3, 3) of the cell

@@ -25,14 +25,14 @@
 #include "platform/files.h"
 #include "platform/gamepad.h"
 #include "platform/options.h"
-#include "ports/ports.h"
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_commands.h"
-#include "ports/surface.h"
 #include "platform/test_events.h"
 #include "platform/text_layer.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
+#include "ports/ports.h"
+#include "ports/surface.h"
 #include "replay/replays.h"
 
 namespace {

@@ -67,7 +67,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
   for (int i = 1; i < argc; ++i) {
     const char* word = argv[i];
     const char* equals = std::strchr(word, '=');
-    const size_t length = equals != nullptr ? static_cast<size_t>(equals - word) : std::strlen(word);
+    const size_t length =
+        equals != nullptr ? static_cast<size_t>(equals - word) : std::strlen(word);
     const OptionRow* row = word[0] == '-' ? FindOption(word, length) : nullptr;
     if (row == nullptr) {
       std::snprintf(error, sizeof error, "%s '%.64s'",

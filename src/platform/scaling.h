@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-constexpr int32_t SCALE_MIN = 1;  // one window pixel per picture pixel
-constexpr int32_t SCALE_MAX = 8;  // the largest scale --scale takes
+constexpr int32_t SCALE_MIN = 1;        // one window pixel per picture pixel
+constexpr int32_t SCALE_MAX = 8;        // the largest scale --scale takes
 constexpr int32_t SCALE_AUTOMATIC = 0;  // no scale asked for: the largest that fits
 // The window may take this share of the usable desktop, in tenths (90 %).
 constexpr int32_t SCALE_DESKTOP_TENTHS = 9;

@@ -3,9 +3,9 @@
 // screen entered, the save), so a test never has to guess from timing. Off otherwise.
 #pragma once
 
-void TestEventsStartup();   // opens the file the variable names, if it names one
+void TestEventsStartup();  // opens the file the variable names, if it names one
 void TestEventsShutdown();
-bool TestEventsOn();        // a file is open
+bool TestEventsOn();  // a file is open
 // One line, "word values..." (printf-style), flushed at once; nothing when off.
 void TestEvent(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // After each frame, once its picture is on the screen (presented, or unchanged since the

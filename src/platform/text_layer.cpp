@@ -49,20 +49,20 @@ constexpr FaceWanted WANTED[ROLES] = {
 
 // One cached glyph bitmap: 8-bit coverage, stored in the pool.
 struct Glyph {
-  uint64_t key;      // face, boldness, character code, cell height and advance; 0 = empty
-  int32_t offset;    // first byte in the pool
-  int16_t width;     // bitmap columns
-  int16_t rows;      // bitmap rows
-  int16_t left;      // from the pen to the bitmap's left edge, pixels
-  int16_t top;       // from the baseline up to the bitmap's top edge, pixels
-  int32_t advance;   // the glyph's own advance, 1/64 pixel
+  uint64_t key;     // face, boldness, character code, cell height and advance; 0 = empty
+  int32_t offset;   // first byte in the pool
+  int16_t width;    // bitmap columns
+  int16_t rows;     // bitmap rows
+  int16_t left;     // from the pen to the bitmap's left edge, pixels
+  int16_t top;      // from the baseline up to the bitmap's top edge, pixels
+  int32_t advance;  // the glyph's own advance, 1/64 pixel
 };
 
-constexpr int32_t GLYPH_SLOTS = 4096;        // open-addressed table, power of two
-constexpr int32_t GLYPH_LIMIT = 3072;        // refill from empty beyond this many
-constexpr size_t POOL_BYTES = 8u << 20;      // coverage bytes kept, 8 MiB
-constexpr int32_t MAX_UNITS = 1024;          // characters laid out per run
-constexpr int32_t MAX_LINES = 128;           // lines per run
+constexpr int32_t GLYPH_SLOTS = 4096;    // open-addressed table, power of two
+constexpr int32_t GLYPH_LIMIT = 3072;    // refill from empty beyond this many
+constexpr size_t POOL_BYTES = 8u << 20;  // coverage bytes kept, 8 MiB
+constexpr int32_t MAX_UNITS = 1024;      // characters laid out per run
+constexpr int32_t MAX_LINES = 128;       // lines per run
 
 FT_Library library = nullptr;
 FaceInfo faces[ROLES] = {};
@@ -180,8 +180,8 @@ void ReadMetrics(FaceInfo& info) {
   }
   info.avgWidth = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : info.unitsPerEm / 2;
   info.ulPosition = post ? post->underlinePosition : -info.unitsPerEm / 10;
-  info.ulThickness = post && post->underlineThickness > 0 ? post->underlineThickness
-                                                          : info.unitsPerEm / 20;
+  info.ulThickness =
+      post && post->underlineThickness > 0 ? post->underlineThickness : info.unitsPerEm / 20;
 }
 
 // The Unicode character of a single- or double-byte code page 932 code.
@@ -271,8 +271,7 @@ bool RenderGlyph(Glyph& g, int32_t role, int32_t bold, uint32_t code, int32_t he
 }
 
 // The cached glyph for a code, made on first use; nullptr when it cannot be drawn.
-const Glyph* FindGlyph(int32_t role, int32_t bold, uint32_t code, int32_t height,
-                       int32_t advance) {
+const Glyph* FindGlyph(int32_t role, int32_t bold, uint32_t code, int32_t height, int32_t advance) {
   uint64_t key = GlyphKey(role, bold, code, height, advance);
   uint32_t slot = static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 52) & (GLYPH_SLOTS - 1);
   while (glyphs[slot].key != 0) {
@@ -301,7 +300,7 @@ Box Intersect(Box a, Box b) {
 }
 
 void FillBox(Surface& s, Box b, uint32_t pixel) {
-  if (b.left >= b.right) return;  // an intersection can come out empty
+  if (b.left >= b.right) return;   // an intersection can come out empty
   const int32_t stride = s.width;  // read once: pixel stores may alias the surface's fields
   for (int32_t y = b.top; y < b.bottom; ++y)
     std::fill(s.pixels + y * stride + b.left, s.pixels + y * stride + b.right, pixel);
@@ -341,8 +340,8 @@ int32_t PieceWidth(const uint8_t* text, int32_t i, int32_t advance) {
   auto closing = [](const uint8_t* p) {
     if (!IsLeadByte(p[0]) || p[1] == 0) return false;
     uint32_t c = (p[0] << 8) | p[1];
-    return c == 0x8141 || c == 0x8142 || c == 0x8143 || c == 0x8144 || c == 0x8149 ||
-           c == 0x8148 || c == 0x815B || c == 0x816A || c == 0x8176 || c == 0x8178;
+    return c == 0x8141 || c == 0x8142 || c == 0x8143 || c == 0x8144 || c == 0x8149 || c == 0x8148 ||
+           c == 0x815B || c == 0x816A || c == 0x8176 || c == 0x8178;
   };
   if (IsLeadByte(text[i]) && text[i + 1] != 0) {
     int32_t j = i + 2;
@@ -363,7 +362,7 @@ int32_t Layout(const TextRun& run, int32_t& lineCount) {
   lineCount = 1;
   lines[0] = Line{run.y, run.x, run.x};
   int32_t penX = run.x;
-  bool pieceStart = true;  // the next character may begin a new line in word-break mode
+  bool pieceStart = true;       // the next character may begin a new line in word-break mode
   bool afterWideDigit = false;  // the last character placed was a full-width digit
   for (int32_t i = 0; text[i] != 0 && count < MAX_UNITS;) {
     uint8_t b = text[i];

@@ -42,8 +42,8 @@ int32_t DesktopScale() {
 void ChangedRows(int32_t& first, int32_t& last) {
   const size_t rowBytes = SCREEN_WIDTH * sizeof(uint32_t);
   auto differs = [&](int32_t y) {
-    return std::memcmp(BackBuffer.pixels + y * SCREEN_WIDTH, shown + y * SCREEN_WIDTH,
-                       rowBytes) != 0;
+    return std::memcmp(BackBuffer.pixels + y * SCREEN_WIDTH, shown + y * SCREEN_WIDTH, rowBytes) !=
+           0;
   };
   first = 0;
   while (first < SCREEN_HEIGHT && !differs(first)) ++first;
@@ -100,7 +100,8 @@ bool WindowStartup(int32_t scale, bool startFullscreen) {
   // would run until killed, so those are taken only when asked for by name.
   const char* driver = SDL_GetCurrentVideoDriver();
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  if (driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+  if (driver != nullptr &&
+      (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
       (asked == nullptr || SDL_strcasecmp(asked, driver) != 0)) {
     SDL_Log("tirvan: no display found (is DISPLAY or WAYLAND_DISPLAY set?)");
     SDL_Quit();
@@ -187,7 +188,7 @@ bool PresentBackBuffer() {
 }
 
 void WaitForDisplay() {
-  using Sync = int (*)(Display* display, int discard);
+  using Sync = int (*)(Display * display, int discard);
   static Sync sync = nullptr;
   static bool looked = false;
   SDL_SysWMinfo info;

@@ -11,9 +11,9 @@
 // SDL, the window, its renderer and streaming texture. scale 1..8, or SCALE_AUTOMATIC for
 // the largest whole scale that fits 90 % of the usable desktop; fullscreen starts in it.
 bool WindowStartup(int32_t scale, bool fullscreen);
-void WindowShutdown();       // releases them and SDL
-SDL_Window* MainWindow();    // nullptr before start-up
-int32_t WindowScale();       // the window's scale outside fullscreen, 1 before start-up
+void WindowShutdown();     // releases them and SDL
+SDL_Window* MainWindow();  // nullptr before start-up
+int32_t WindowScale();     // the window's scale outside fullscreen, 1 before start-up
 bool WindowIsFullscreen();
 void SetFullscreen(bool on);  // desktop fullscreen (no mode change), or back to the window
 // Shows the BackBuffer when its picture differs from the one last shown, or when the

@@ -7,8 +7,8 @@
 #include "sheet_bmps.h"
 
 namespace {
-constexpr int32_t ICON_SIZE = 64;            // pixels; window managers scale it as they need
-constexpr int32_t SHEET_PIXELS = 90 * 120;   // the tile sheet's
+constexpr int32_t ICON_SIZE = 64;           // pixels; window managers scale it as they need
+constexpr int32_t SHEET_PIXELS = 90 * 120;  // the tile sheet's
 }  // namespace
 
 void SetWindowIconPicture(SDL_Window* window) {

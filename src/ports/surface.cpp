@@ -15,10 +15,26 @@ uint32_t backPixels[SCREEN_WIDTH * SCREEN_HEIGHT];
 // Clips a w x h copy from src (sx, sy) to dst (x, y) against both surfaces; false if empty.
 bool ClipCopy(const Surface& dst, int32_t& x, int32_t& y, int32_t& w, int32_t& h,
               const Surface& src, int32_t& sx, int32_t& sy) {
-  if (sx < 0) { x -= sx; w += sx; sx = 0; }
-  if (sy < 0) { y -= sy; h += sy; sy = 0; }
-  if (x < 0) { sx -= x; w += x; x = 0; }
-  if (y < 0) { sy -= y; h += y; y = 0; }
+  if (sx < 0) {
+    x -= sx;
+    w += sx;
+    sx = 0;
+  }
+  if (sy < 0) {
+    y -= sy;
+    h += sy;
+    sy = 0;
+  }
+  if (x < 0) {
+    sx -= x;
+    w += x;
+    x = 0;
+  }
+  if (y < 0) {
+    sy -= y;
+    h += y;
+    y = 0;
+  }
   if (sx + w > src.width) w = src.width - sx;
   if (sy + h > src.height) h = src.height - sy;
   if (x + w > dst.width) w = dst.width - x;
@@ -118,14 +134,15 @@ void TransparentBlt(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, co
 void AlphaBlend(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, const Surface& src,
                 int32_t sx, int32_t sy, int32_t alpha) {
   if (!ClipCopy(dst, x, y, w, h, src, sx, sy)) return;
-  alpha = std::clamp(alpha, 0, 255);  // a byte: the tables hold 0..255 only
+  alpha = std::clamp(alpha, 0, 255);                    // a byte: the tables hold 0..255 only
   const uint8_t* ofSrc = Scaled()[alpha].data();        // c * alpha / 255
   const uint8_t* ofDst = Scaled()[255 - alpha].data();  // c * (255 - alpha) / 255
   auto mix = [ofSrc, ofDst](uint32_t s, uint32_t d, int32_t shift) {
     return static_cast<uint32_t>(ofSrc[(s >> shift) & 0xFF] + ofDst[(d >> shift) & 0xFF]) << shift;
   };
   ForEachRow(dst, x, y, h, src, sx, sy, [w, mix](uint32_t* d, const uint32_t* s) {
-    for (int32_t i = 0; i < w; ++i) d[i] = mix(s[i], d[i], 16) | mix(s[i], d[i], 8) | mix(s[i], d[i], 0);
+    for (int32_t i = 0; i < w; ++i)
+      d[i] = mix(s[i], d[i], 16) | mix(s[i], d[i], 8) | mix(s[i], d[i], 0);
   });
 }
 

@@ -45,7 +45,8 @@ void TransparentBlt(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, co
 void AlphaBlend(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, const Surface& src,
                 int32_t sx, int32_t sy, int32_t alpha);
 // Null pen, solid brush: fills (left, top)..(right - 2, bottom - 2) inclusive.
-void Rectangle(Surface& dst, int32_t left, int32_t top, int32_t right, int32_t bottom, Colour brush);
+void Rectangle(Surface& dst, int32_t left, int32_t top, int32_t right, int32_t bottom,
+               Colour brush);
 // Fills left..right - 1 by top..bottom - 1.
 void FillRect(Surface& dst, int32_t left, int32_t top, int32_t right, int32_t bottom, Colour brush);
 // A horizontal or vertical pen line from (x0, y0) up to but not including (x1, y1);

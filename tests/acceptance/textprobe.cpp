@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "draw/text.h"
-#include "ports/surface.h"
 #include "platform/text_layer.h"
+#include "ports/surface.h"
 
 namespace {
 void WritePicture(std::vector<unsigned char>& rgb) {

@@ -21,8 +21,8 @@ constexpr int32_t SHEET_W = 90, SHEET_H = 120;  // the tile sheet, pixels
 std::vector<uint32_t> Sheet() {
   std::vector<uint32_t> tiles(SHEET_W * SHEET_H);
   int32_t w = 0, h = 0;
-  EXPECT_TRUE(DecodePaletteBmp(TileSheetBmp, TileSheetBmpSize, tiles.data(), SHEET_W * SHEET_H,
-                               w, h));
+  EXPECT_TRUE(
+      DecodePaletteBmp(TileSheetBmp, TileSheetBmpSize, tiles.data(), SHEET_W * SHEET_H, w, h));
   return tiles;
 }
 
@@ -34,12 +34,15 @@ TEST(IconPicture, FourPanelsOfTheSheetOnARoundedSquareWithTheCursorInTheGaps) {
   ASSERT_TRUE(ComposeIcon(tiles.data(), SHEET_W, SHEET_H, master));
   // Panel pixels: the light cell (0, 0) where column + row is even, the dark (0, 1) else.
   struct Case {
-    int32_t x, y;        // in the master picture
-    int32_t sx, sy;      // the sheet pixel it shows
+    int32_t x, y;    // in the master picture
+    int32_t sx, sy;  // the sheet pixel it shows
   };
-  const Case panels[] = {{2 + 13, 2 + 13, 3 + 13, 3 + 13}, {32 + 13, 32 + 13, 3 + 13, 3 + 13},
-                         {32 + 13, 2 + 13, 3 + 13, 33 + 13}, {2 + 13, 32 + 13, 3 + 13, 33 + 13},
-                         {2, 2, 3, 3}, {58, 58, 3 + 26, 3 + 26}};
+  const Case panels[] = {{2 + 13, 2 + 13, 3 + 13, 3 + 13},
+                         {32 + 13, 32 + 13, 3 + 13, 3 + 13},
+                         {32 + 13, 2 + 13, 3 + 13, 33 + 13},
+                         {2 + 13, 32 + 13, 3 + 13, 33 + 13},
+                         {2, 2, 3, 3},
+                         {58, 58, 3 + 26, 3 + 26}};
   for (const Case& c : panels) {
     EXPECT_EQ(master[c.y][c.x].a, 255) << c.x << "," << c.y;
     EXPECT_EQ(Rgb(master[c.y][c.x]), tiles[c.sy * SHEET_W + c.sx] & 0xFFFFFFu) << c.x << "," << c.y;

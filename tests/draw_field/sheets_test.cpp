@@ -227,10 +227,11 @@ std::set<uint32_t> ColoursOf(int32_t column, int32_t row) {
 
 TEST_F(Sheets, ThinRowsArePaleCyanWideRowsMixedWithWhite) {
   const uint32_t WHITE = Rgb(255, 255, 255);
-  const uint32_t main[10] = {Rgb(204, 255, 255), Rgb(153, 255, 255), Rgb(51, 255, 255),
-                             Rgb(51, 255, 255),  Rgb(153, 255, 255), Rgb(51, 255, 255),
-                             Rgb(51, 204, 255),  Rgb(166, 202, 240), Rgb(221, 221, 221),
-                             WHITE};
+  const uint32_t main[10] = {Rgb(204, 255, 255), Rgb(153, 255, 255),
+                             Rgb(51, 255, 255),  Rgb(51, 255, 255),
+                             Rgb(153, 255, 255), Rgb(51, 255, 255),
+                             Rgb(51, 204, 255),  Rgb(166, 202, 240),
+                             Rgb(221, 221, 221), WHITE};
   for (int32_t row = 0; row < 10; ++row)
     for (int32_t column = 0; column < 12; ++column) {
       SCOPED_TRACE("glow row " + std::to_string(row) + " column " + std::to_string(column));

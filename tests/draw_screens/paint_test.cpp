@@ -30,7 +30,12 @@ TEST(PaintScreen, EveryScreenStartsFromBlackAndTheDueTitleKeepsThePicture) {
     int32_t phase, results, untouched;
   };
   const Case cases[] = {
-      {0, 0, 0}, {0, -1, 0}, {1, 0, 0}, {1, 1, 0}, {1, 122, 0}, {1, 124, 0},
+      {0, 0, 0},
+      {0, -1, 0},
+      {1, 0, 0},
+      {1, 1, 0},
+      {1, 122, 0},
+      {1, 124, 0},
       {1, -1, SCREEN_WIDTH * SCREEN_HEIGHT},
   };
   for (const Case& c : cases) {
@@ -49,8 +54,9 @@ TEST(PaintValues, RiseOffsetGlidesUpOneRow) {
   struct Case {
     int32_t counter, frames, offset;
   };
-  const Case cases[] = {{0, 20, 0}, {10, 20, 23}, {19, 20, 30 - 30 / 400}, {20, 20, 30},
-                        {21, 20, 0}, {5, 10, 23}, {0, 1, 0}, {1, 1, 30}};
+  const Case cases[] = {{0, 20, 0},   {10, 20, 23}, {19, 20, 30 - 30 / 400},
+                        {20, 20, 30}, {21, 20, 0},  {5, 10, 23},
+                        {0, 1, 0},    {1, 1, 30}};
   for (const Case& c : cases) {
     RiseState.riseCounter = c.counter;
     RiseState.riseFrames = c.frames;
@@ -62,9 +68,9 @@ TEST(PaintValues, ResultsGreyOneRowPer5FramesAndDimAfterFrame71) {
   struct Case {
     int32_t n, grey, brightness;
   };
-  const Case cases[] = {{1, 0, -1},    {4, 0, -1},    {5, 1, -1},    {71, 14, -1},
-                        {72, 14, -2},  {96, 19, -64}, {120, 24, -125}, {121, 24, -128},
-                        {124, 24, -128}};
+  const Case cases[] = {{1, 0, -1},      {4, 0, -1},      {5, 1, -1},
+                        {71, 14, -1},    {72, 14, -2},    {96, 19, -64},
+                        {120, 24, -125}, {121, 24, -128}, {124, 24, -128}};
   for (const Case& c : cases) {
     EXPECT_EQ(ResultsGreyRows(c.n), c.grey) << c.n;
     EXPECT_EQ(ResultsBrightness(c.n), c.brightness) << c.n;

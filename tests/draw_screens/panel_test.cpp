@@ -44,7 +44,7 @@ TEST_P(ScoreTest, SixDigitsLitByTheFlash) {
 INSTANTIATE_TEST_SUITE_P(
     Scores, ScoreTest,
     ::testing::Values(ScoreCase{0, 0, 0, "000000", 0}, ScoreCase{999999, 0, 0, "999999", 0},
-                      ScoreCase{42, 2000, 0, "000042", 64},       // 2000 * 256 / 8000
+                      ScoreCase{42, 2000, 0, "000042", 64},  // 2000 * 256 / 8000
                       ScoreCase{42, 3999, 0, "000042", 127},
                       ScoreCase{42, 4000, 0, "000042", 128},      // the flash stops at half
                       ScoreCase{42, 90000000, 0, "000042", 128},  // no overflow on a huge flash
@@ -112,8 +112,7 @@ TEST_P(ClearMarkTest, NameTurnsRedAndMarkAppearsFromTheClearFrame) {
   EXPECT_EQ(name->y, 466);
   EXPECT_EQ(name->height, 14);
   EXPECT_EQ(name->opaque, 1);
-  EXPECT_EQ(name->colour,
-            ShadeColour(c.clearCounter == 0 ? NAME_BASE : CLEARED_NAME, c.nameShade));
+  EXPECT_EQ(name->colour, ShadeColour(c.clearCounter == 0 ? NAME_BASE : CLEARED_NAME, c.nameShade));
   EXPECT_EQ(Count("Clear!!"), c.clearCounter == 0 ? 0 : 1);
   if (c.clearCounter != 0) {
     const TextCall* mark = Find("Clear!!");
@@ -131,8 +130,7 @@ TEST_P(ClearMarkTest, NameTurnsRedAndMarkAppearsFromTheClearFrame) {
 INSTANTIATE_TEST_SUITE_P(Counters, ClearMarkTest,
                          ::testing::Values(ClearCase{0, 0, 0, 0}, ClearCase{0, -128, -128, 0},
                                            ClearCase{2, 0, 235, 235},  // 48^2 * 256 / 2500
-                                           ClearCase{26, 0, 58, 58},
-                                           ClearCase{50, 0, 0, 0},
+                                           ClearCase{26, 0, 58, 58}, ClearCase{50, 0, 0, 0},
                                            ClearCase{2, -128, 107, 235},  // mark not darkened
                                            ClearCase{50, -128, -128, 0}));
 

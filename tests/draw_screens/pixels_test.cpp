@@ -13,8 +13,8 @@
 #include "field/rising.h"
 #include "game/game_state.h"
 #include "modes/records.h"
-#include "ports/surface.h"
 #include "platform/text_layer.h"
+#include "ports/surface.h"
 #include "program/program.h"
 
 namespace {
@@ -97,8 +97,8 @@ TEST_F(PixelTest, SidePanelCellsHideTheGridLines) {
   for (const Box& b : cells)
     for (int32_t y = b.top; y < b.bottom; ++y)
       for (int32_t x = b.left; x < b.right; ++x) {
-        EXPECT_TRUE(IsBlendOverBlack(At(x, y), text)) << "(" << x << ", " << y << ") " << std::hex
-                                                      << At(x, y);
+        EXPECT_TRUE(IsBlendOverBlack(At(x, y), text))
+            << "(" << x << ", " << y << ") " << std::hex << At(x, y);
         lit += At(x, y) != 0 ? 1 : 0;
       }
   EXPECT_GT(lit, 100);  // the digits and the underline are there

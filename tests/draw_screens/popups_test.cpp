@@ -64,18 +64,14 @@ TEST_P(PopupAgeTest, TextsByAgeWithShakeAndDrift) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ages, PopupAgeTest,
-                         ::testing::Values(AgeCase{1, true, false, false},
-                                           AgeCase{25, true, false, false},
-                                           AgeCase{26, true, true, false},
-                                           AgeCase{50, true, true, false},
-                                           AgeCase{51, true, true, true},
-                                           AgeCase{100, true, true, true},
-                                           AgeCase{149, true, true, true},
-                                           AgeCase{150, false, true, true},
-                                           AgeCase{174, false, true, true},
-                                           AgeCase{175, false, false, true},
-                                           AgeCase{249, false, false, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Ages, PopupAgeTest,
+    ::testing::Values(AgeCase{1, true, false, false}, AgeCase{25, true, false, false},
+                      AgeCase{26, true, true, false}, AgeCase{50, true, true, false},
+                      AgeCase{51, true, true, true}, AgeCase{100, true, true, true},
+                      AgeCase{149, true, true, true}, AgeCase{150, false, true, true},
+                      AgeCase{174, false, true, true}, AgeCase{175, false, false, true},
+                      AgeCase{249, false, false, true}));
 
 TEST_F(PopupAgeTest, DriftAtTheEndsOfEachText) {
   ScorePopups[0] = Popup(174);
@@ -108,7 +104,7 @@ TEST_P(PopupFadeTest, ThirdsOfTheFade) {
 INSTANTIATE_TEST_SUITE_P(Fades, PopupFadeTest,
                          ::testing::Values(FadeCase{0, 0, 0, 0}, FadeCase{160, 1, 3, 5},
                                            FadeCase{6000, 64, 128, 192},
-                                           FadeCase{9000, 96, 192, 256},   // 288 cut to 256
+                                           FadeCase{9000, 96, 192, 256},  // 288 cut to 256
                                            FadeCase{24000, 256, 256, 256},
                                            FadeCase{2000000000, 256, 256, 256},
                                            FadeCase{-60, 0, 0, 0}));
@@ -137,7 +133,7 @@ TEST_P(PopupValueTest, SubtractedValuesOfBigringInRed) {
 INSTANTIATE_TEST_SUITE_P(
     Values, PopupValueTest,
     ::testing::Values(BigringCase{MODE_BIGRING, 8, 4, 2, "[-400]", true},
-                      BigringCase{MODE_BIGRING, 17, 2, 7, "[-2990]", true},   // 23 x 13 x 10
+                      BigringCase{MODE_BIGRING, 17, 2, 7, "[-2990]", true},    // 23 x 13 x 10
                       BigringCase{MODE_BIGRING, 10, 20, 10, "[3000]", false},  // 50 x 6 x 10
                       BigringCase{MODE_BIGRING, 20, 40, 20, "[16000]", false},
                       BigringCase{MODE_ENDLESS, 8, 4, 2, "[400]", false}));

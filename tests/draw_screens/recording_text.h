@@ -14,8 +14,8 @@
 #include "game/game_state.h"
 #include "modes/records.h"
 #include "ports/surface.h"
-#include "support/fakes.h"
 #include "program/program.h"
+#include "support/fakes.h"
 
 // Colours compare and print channel by channel (found by lookup on Colour).
 inline bool operator==(Colour a, Colour b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
@@ -41,7 +41,8 @@ inline std::vector<TextCall>& Runs() {
 }
 inline void RecordRun(Surface&, const TextRun& r) {
   Runs().push_back(TextCall{r.text, r.x, r.y, r.height, r.advance, r.bold, r.underline, r.opaque,
-                       r.wordBreak, r.clipLeft, r.clipTop, r.clipRight, r.clipBottom, r.colour});
+                            r.wordBreak, r.clipLeft, r.clipTop, r.clipRight, r.clipBottom,
+                            r.colour});
 }
 // The one run with this text; fails the test when there is none or more than one.
 inline const TextCall* Find(const std::string& text) {

@@ -25,10 +25,18 @@ class WarningCellTest : public ScreenTest, public ::testing::WithParamInterface<
 TEST_P(WarningCellTest, OnlyPanelsInTheTopTwoRowsWarn) {
   const DangerCase& p = GetParam();
   switch (p.grid) {
-    case 0: TheField.panels[CellIndex(p.c, p.r)] = 1; break;
-    case 1: TheField.marks[CellIndex(p.c, p.r)] = MARK_RING; break;
-    case 2: TheField.incoming[p.c] = 1; break;
-    default: TheField.overflow[p.c] = 1; break;
+    case 0:
+      TheField.panels[CellIndex(p.c, p.r)] = 1;
+      break;
+    case 1:
+      TheField.marks[CellIndex(p.c, p.r)] = MARK_RING;
+      break;
+    case 2:
+      TheField.incoming[p.c] = 1;
+      break;
+    default:
+      TheField.overflow[p.c] = 1;
+      break;
   }
   Game.frameCount = 50;
   DrawWarning(surface);
@@ -203,8 +211,7 @@ TEST_P(FullResultsTest, UplineRowAndRankByRises) {
 INSTANTIATE_TEST_SUITE_P(
     Full, FullResultsTest,
     ::testing::Values(FullCase{99999, 30, "----", 254, "D"},  // lost before the goal
-                      FullCase{0, 0, "----", 254, "D"},
-                      FullCase{100000, 85, "0085", 254, "B"},
+                      FullCase{0, 0, "----", 254, "D"}, FullCase{100000, 85, "0085", 254, "B"},
                       FullCase{250000, 59, "0059", 254, "S"},
                       FullCase{100000, 120, "0120", 254, "D"},
                       FullCase{100000, 12345, "12345", 250, "D"}));  // wider than "%.4d"
@@ -218,11 +225,12 @@ TEST_F(ResultsTest, ValuesWiderThanTheirFormatPrintInFullAndCentred) {
   RecordTable[MODE_ULTIMATE] = RECORD_MASK;
   DrawResults(surface, 2);
   ASSERT_EQ(Runs().size(), 19u);
-  const Row rows[9] = {{"GAMEMODE", 58, "ULTIMATE", 238},  {"SCORE", 70, "1234567", 242},
-                       {"RECORD", 66, "16777215", 238},    {"SPEED", 70, "1000", 254},
-                       {"PANEL", 70, "007", 258},          {"LEVEL", 70, "025", 258},
-                       {"DELETES", 62, "123456", 246},     {"DELETE TIMES", 42, "-2147483648", 226},
-                       {"MAX SCORE", 54, "2147483647", 230}};
+  const Row rows[9] = {
+      {"GAMEMODE", 58, "ULTIMATE", 238},   {"SCORE", 70, "1234567", 242},
+      {"RECORD", 66, "16777215", 238},     {"SPEED", 70, "1000", 254},
+      {"PANEL", 70, "007", 258},           {"LEVEL", 70, "025", 258},
+      {"DELETES", 62, "123456", 246},      {"DELETE TIMES", 42, "-2147483648", 226},
+      {"MAX SCORE", 54, "2147483647", 230}};
   ExpectTable(rows);
 }
 

@@ -12,13 +12,13 @@
 #include "field/rings.h"
 #include "field/rising.h"
 #include "field/vanish.h"
-#include "game/game_state.h"
 #include "flow/play.h"
+#include "game/game_state.h"
 #include "modes/mode_table.h"
 #include "modes/records.h"
-#include "ports/surface.h"
 #include "platform/text_layer.h"
 #include "png_file.h"
+#include "ports/surface.h"
 #include "program/program.h"
 
 namespace {
@@ -37,9 +37,7 @@ void Shot(const char* name) {
   }
 }
 
-void Fresh() {
-  ResetProgram();
-}
+void Fresh() { ResetProgram(); }
 
 void Titles() {
   Fresh();

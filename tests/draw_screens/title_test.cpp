@@ -64,15 +64,18 @@ INSTANTIATE_TEST_SUITE_P(
     Stages, TitleListTest,
     ::testing::Values(
         // A new player: two modes open; the selected locked row keeps the selected colour.
-        ListCase{0, 4,
+        ListCase{0,
+                 4,
                  {"ENDLESS", "3MIN ATTACK", "?????", "?????", "?????", "?????", "?????", "?????",
                   "?????"},
                  {138, 114, 150, 150, 150, 150, 150, 150, 150}},
-        ListCase{2, 0,
+        ListCase{2,
+                 0,
                  {"ENDLESS", "3MIN ATTACK", "100LINE ATTACK", "PANEL ATTACK", "SPEED ATTACK",
                   "?????", "?????", "?????", "?????"},
                  {138, 114, 96, 108, 108, 150, 150, 150, 150}},
-        ListCase{5, 8,
+        ListCase{5,
+                 8,
                  {"ENDLESS", "3MIN ATTACK", "100LINE ATTACK", "PANEL ATTACK", "SPEED ATTACK",
                   "BRAIN ATTACK", "BIGRING", "FULL", "ULTIMATE"},
                  {138, 114, 96, 108, 108, 108, 138, 156, 132}}));
@@ -112,7 +115,7 @@ struct InfoCase {
   int32_t stage, mode, word;
   const char* line;  // record line
   int32_t lineX;
-  bool cleared;      // "Clear!" shown
+  bool cleared;  // "Clear!" shown
   const char* rank;
   int32_t rankX;
 };
@@ -168,8 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
         InfoCase{"cleared at the border", 1, 0, 10000 | CLEARED_FLAG, "Record : 010000----", 197,
                  true, "D", 169},
         InfoCase{"FULL without record", 5, 7, 0, "Record : NoRec.----", 197, false, "D", 169},
-        InfoCase{"FULL rises", 5, 7, 59 | CLEARED_FLAG, "Record : 000059----", 197, true, "S",
-                 169},
+        InfoCase{"FULL rises", 5, 7, 59 | CLEARED_FLAG, "Record : 000059----", 197, true, "S", 169},
         InfoCase{"stray high bits", 0, 1, static_cast<int32_t>(0xFE000000u) | 5001,
                  "Record : 005001----", 197, false, "C", 169},
         // Wider than six digits: printed in full and placed by its real length.

@@ -13,8 +13,8 @@
 namespace {
 // The two tables of the loop; their files differ in every word.
 const int32_t TABLE_A[9] = {CLEARED_FLAG | 1111, 2222, 3333, 4444, 5555, 6666, 7777, 88, 9999};
-const int32_t TABLE_B[9] = {CLEARED_FLAG | 424242, CLEARED_FLAG | 5000, 12, 13, 14, 15, 16,
-                            17, CLEARED_FLAG | 75000};
+const int32_t TABLE_B[9] = {CLEARED_FLAG | 424242, CLEARED_FLAG | 5000, 12, 13, 14, 15, 16, 17,
+                            CLEARED_FLAG | 75000};
 
 void Use(const int32_t (&table)[9]) {
   for (int32_t m = 0; m < 9; ++m) RecordTable[m] = table[m];
@@ -32,7 +32,10 @@ int main(int argc, char** argv) {
     std::printf("ready\n");
     std::fflush(stdout);
     for (uint64_t n = 0;; ++n) {
-      if (n % 2 == 0) Use(TABLE_A); else Use(TABLE_B);
+      if (n % 2 == 0)
+        Use(TABLE_A);
+      else
+        Use(TABLE_B);
       SaveRecordsFile(argv[2]);
     }
   }

@@ -8,8 +8,8 @@
 #include "field/rising.h"
 #include "game/game_state.h"
 #include "ports/ports.h"
-#include "support/fakes.h"
 #include "program/program.h"
+#include "support/fakes.h"
 
 class FieldTest : public ::testing::Test {
  protected:

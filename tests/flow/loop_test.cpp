@@ -2,8 +2,8 @@
 // sequence with its three stops, Escape, the record update and the return to the title.
 #include <gtest/gtest.h>
 
-#include "support/flow_support.h"
 #include "modes/mode_table.h"
+#include "support/flow_support.h"
 
 namespace {
 
@@ -14,9 +14,7 @@ using flowtest::Sounds;
 const Sounds TITLE_ENTRY = {"stop bgm1", "stop bgm2"};
 const char* const PPP = "play ppp from 0";
 
-Sounds LastTwo(const Sounds& s) {
-  return s.size() < 2 ? s : Sounds(s.end() - 2, s.end());
-}
+Sounds LastTwo(const Sounds& s) { return s.size() < 2 ? s : Sounds(s.end() - 2, s.end()); }
 
 TEST(Title, ProgramStartEntersTheTitleAndStopsBothTracks) {
   flowtest::ResetAll();

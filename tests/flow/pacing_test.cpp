@@ -57,8 +57,8 @@ TEST(PaceFrame, TheScheduleHoldsAcrossTheClockWrap) {
   flowtest::ResetAll();
   fakes::UseFakeClock(0xFFFFFFF0u);
   Work(0);
-  Work(3);   // wait 17, the schedule wraps to 0x00000004
-  Work(4);   // now 0x00000005: elapsed 4 across the wrap
+  Work(3);  // wait 17, the schedule wraps to 0x00000004
+  Work(4);  // now 0x00000005: elapsed 4 across the wrap
   Work(0);
   EXPECT_EQ(Sleeps(), (std::vector<int32_t>{17, 16, 20}));
   EXPECT_EQ(Game.lastFrameTick, 0xFFFFFFF0u + 60u);

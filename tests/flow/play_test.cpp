@@ -6,8 +6,8 @@
 #include "field/rising.h"
 #include "field/vanish.h"
 #include "flow/play.h"
-#include "support/flow_support.h"
 #include "modes/mode_table.h"
+#include "support/flow_support.h"
 
 namespace {
 
@@ -257,8 +257,8 @@ TEST(PlayStep, ASecondRingDuringTheWaitPlaysTheChainSoundAndRestartsTheWait) {
   EXPECT_EQ(Game.chainCount, 2);
   EXPECT_EQ(Game.vanishWait, 0);
   EXPECT_EQ(TheField.ringCount, 16) << "the counts cover both rings";
-  EXPECT_EQ(Game.pendingScore, ChainValue(TheField.ringCount, TheField.cornerCount,
-                                          TheField.enclosedCount));
+  EXPECT_EQ(Game.pendingScore,
+            ChainValue(TheField.ringCount, TheField.cornerCount, TheField.enclosedCount));
   EXPECT_EQ(Game.pendingScore, 960);
   for (int32_t i = 1; i < 175; ++i) ASSERT_EQ(Count(Frame(), VANISH), 0);
   EXPECT_EQ(Count(Frame(), VANISH), 1);
@@ -303,8 +303,14 @@ TEST(GlowLevel, FallsAlongAParabolaToAQuarterOver25Frames) {
     int32_t pending, wait, glow;
   };
   const Case cases[] = {
-      {160, 0, 160}, {160, 10, 83}, {160, 24, 40}, {160, 25, 40}, {160, 174, 40},
-      {10001, 0, 10001}, {10001, 1, (10001 - 2500) * 576 / 625 + 2500}, {0, 3, 0},
+      {160, 0, 160},
+      {160, 10, 83},
+      {160, 24, 40},
+      {160, 25, 40},
+      {160, 174, 40},
+      {10001, 0, 10001},
+      {10001, 1, (10001 - 2500) * 576 / 625 + 2500},
+      {0, 3, 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(GlowLevel(c.pending, c.wait), c.glow) << c.pending << " " << c.wait;

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "alloc_count.h"
-#include "support/flow_support.h"
 #include "modes/mode_table.h"
+#include "support/flow_support.h"
 #include "support/random_keys.h"
 
 namespace {
@@ -48,14 +48,13 @@ void Check(Broken& broken, bool ok, const char* what, int32_t frame) {
   if (!ok && broken.what == nullptr) broken = Broken{what, frame};
 }
 
-void CheckFrame(Broken& b, int32_t mode, int32_t frame, int32_t countBefore,
-                int32_t resultsBefore, int32_t phaseBefore) {
+void CheckFrame(Broken& b, int32_t mode, int32_t frame, int32_t countBefore, int32_t resultsBefore,
+                int32_t phaseBefore) {
   Check(b, Game.score >= 0 && Game.score <= 999999, "score 0..999999", frame);
   Check(b, Game.clearCounter == 0 || (Game.clearCounter >= 2 && Game.clearCounter <= 50),
         "clearCounter 0 or 2..50", frame);
   if (Game.screenPhase == 0) return;
-  Check(b, Game.resultsCounter >= 0 && Game.resultsCounter <= 124, "resultsCounter 0..124",
-        frame);
+  Check(b, Game.resultsCounter >= 0 && Game.resultsCounter <= 124, "resultsCounter 0..124", frame);
   // A play frame ran exactly when the game was still playing before this frame.
   const bool played = phaseBefore == 0 || resultsBefore == 0;
   const int32_t expected = phaseBefore == 0 ? 1 : countBefore + (played ? 1 : 0);
@@ -70,8 +69,9 @@ void CheckFrame(Broken& b, int32_t mode, int32_t frame, int32_t countBefore,
         "wait and pending chain", frame);
   Check(b, Game.vanishWait <= 175 || (Game.pendingScore == 0 && Game.chainCount == 0),
         "nothing pending once the wait is over", frame);
-  Check(b, TheField.cursorX >= 0 && TheField.cursorX <= 5 && TheField.cursorY >= 0 &&
-               TheField.cursorY <= 10,
+  Check(b,
+        TheField.cursorX >= 0 && TheField.cursorX <= 5 && TheField.cursorY >= 0 &&
+            TheField.cursorY <= 10,
         "cursor", frame);
 }
 

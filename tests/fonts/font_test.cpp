@@ -34,15 +34,16 @@ struct Drawn {
 // Starts the layer with only the given font folders, draws "あいう" as the description
 // box does (Shift-JIS, word-broken, 16-pixel cells) and shuts the layer down again.
 Drawn DrawKana(const std::vector<const char*>& dirs) {
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("tirvan-fonts-" + std::to_string(::testing::UnitTest::GetInstance()
-                                                            ->random_seed()) + "-" +
-                       std::to_string(dirs.size()));
+  const auto folder =
+      std::filesystem::temp_directory_path() /
+      ("tirvan-fonts-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+       std::to_string(dirs.size()));
   std::filesystem::create_directories(folder / "cache");
   const auto conf = folder / "fonts.conf";
   FILE* f = std::fopen(conf.c_str(), "w");
-  std::fprintf(f, "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
-                  "<fontconfig>\n");
+  std::fprintf(f,
+               "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+               "<fontconfig>\n");
   for (const char* dir : dirs) std::fprintf(f, "  <dir>%s</dir>\n", dir);
   std::fprintf(f, "  <cachedir>%s</cachedir>\n</fontconfig>\n", (folder / "cache").c_str());
   std::fclose(f);

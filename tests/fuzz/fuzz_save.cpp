@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadRecords(data, count < SAVE_BYTES ? count : SAVE_BYTES);
   bool empty = true;
   for (int32_t w : RecordTable) empty = empty && w == 0;
-  if (notices > 1) std::abort();               // one message per load at most
-  if (notices == 1 && !empty) std::abort();    // damaged means an empty table
+  if (notices > 1) std::abort();                              // one message per load at most
+  if (notices == 1 && !empty) std::abort();                   // damaged means an empty table
   if (notices == 0 && !LooksValid(data, size)) std::abort();  // refused files must say so
   if (notices == 1 && LooksValid(data, size)) std::abort();   // a sound file must load
   return 0;

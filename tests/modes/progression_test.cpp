@@ -9,8 +9,8 @@
 #include "field/field.h"
 #include "game/game_state.h"
 #include "modes/mode_table.h"
-#include "support/fakes.h"
 #include "program/program.h"
+#include "support/fakes.h"
 
 namespace {
 

@@ -30,7 +30,9 @@ class SaveFile : public testing::Test {
   }
   void TearDown() override { SetFileDoor(nullptr, nullptr); }
 
-  static void Write(const Bytes& bytes) { fakes::Files()[PATH] = fakes::FakeFile{true, bytes, true}; }
+  static void Write(const Bytes& bytes) {
+    fakes::Files()[PATH] = fakes::FakeFile{true, bytes, true};
+  }
   static Bytes Read() { return fakes::Files()[PATH].bytes; }
   // Loads the file into a table full of other values.
   static void Load() {

@@ -150,8 +150,8 @@ TEST_F(PosixFiles, ReadingRemovesTemporariesOfReplacesThatDied) {
   ASSERT_EQ(child, waitpid(child, nullptr, 0));  // a process id that no longer exists
   const std::string dead = path + "." + std::to_string(child) + ".1.tmp";
   const std::string alive = path + "." + std::to_string(getpid()) + ".7.tmp";
-  const std::string others[] = {path + ".bak", path + ".x.1.tmp", path + "." +
-                                std::to_string(child) + ".1.tmp.keep"};
+  const std::string others[] = {path + ".bak", path + ".x.1.tmp",
+                                path + "." + std::to_string(child) + ".1.tmp.keep"};
   Write(Sequence(40, 1));
   for (const std::string& name : {dead, alive, others[0], others[1], others[2]})
     std::ofstream(name) << "x";
@@ -168,9 +168,8 @@ TEST_F(PosixFiles, SaveDatGoesThroughTheDoorEndToEnd) {
   ResetRecords();
   RecordTable[0] = CLEARED_FLAG | 12345;
   ASSERT_TRUE(SaveRecordsFile(path.c_str()));
-  const Bytes example = {0x39, 0x30, 0x00, 0x01, 0, 0, 0, 0, 0,    0, 0, 0, 0, 0,
-                         0,    0,    0,    0,    0, 0, 0, 0, 0,    0, 0, 0, 0, 0,
-                         0,    0,    0,    0,    0, 0, 0, 0, 0x39, 0, 0, 0};
+  const Bytes example = {0x39, 0x30, 0x00, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,    0, 0, 0,
+                         0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x39, 0, 0, 0};
   EXPECT_EQ(example, Read());
   ResetRecords();
   LoadRecordsFile(path.c_str());

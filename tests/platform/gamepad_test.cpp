@@ -10,21 +10,21 @@
 #include "flow/frame_loop.h"
 #include "game/game_state.h"
 #include "platform/gamepad.h"
-#include "ports/ports.h"
 #include "platform/virtual_keys.h"
-#include "support/fakes.h"
+#include "ports/ports.h"
 #include "program/program.h"
+#include "support/fakes.h"
 
 namespace {
 
-constexpr int32_t ALL_CODES[] = {VK_LEFT_CODE, VK_RIGHT_CODE, VK_UP_CODE,     VK_DOWN_CODE,
-                                 VK_Z_CODE,    VK_X_CODE,     VK_C_CODE,      VK_ESCAPE_CODE,
-                                 VK_PAUSE_CODE};
+constexpr int32_t ALL_CODES[] = {VK_LEFT_CODE, VK_RIGHT_CODE,  VK_UP_CODE,
+                                 VK_DOWN_CODE, VK_Z_CODE,      VK_X_CODE,
+                                 VK_C_CODE,    VK_ESCAPE_CODE, VK_PAUSE_CODE};
 
 // One virtual controller: SDL maps a virtual game controller's buttons and axes in the
 // order of SDL_GameControllerButton and SDL_GameControllerAxis.
 struct VirtualPad {
-  int32_t deviceIndex = -1;  // as attached
+  int32_t deviceIndex = -1;          // as attached
   SDL_Joystick* joystick = nullptr;  // the test's own handle, to set its inputs
 
   void Attach() {
@@ -49,7 +49,9 @@ struct VirtualPad {
   void Button(SDL_GameControllerButton b, bool down) {
     SDL_JoystickSetVirtualButton(joystick, b, down ? SDL_PRESSED : SDL_RELEASED);
   }
-  void Axis(SDL_GameControllerAxis a, int16_t value) { SDL_JoystickSetVirtualAxis(joystick, a, value); }
+  void Axis(SDL_GameControllerAxis a, int16_t value) {
+    SDL_JoystickSetVirtualAxis(joystick, a, value);
+  }
 };
 
 // Lets SDL turn the virtual inputs into controller events and hands them to the gamepad
@@ -105,11 +107,16 @@ TEST_F(GamepadTest, EachControlHoldsItsKeyWhileDown) {
     int32_t code;
   };
   const Case cases[] = {
-      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, VK_LEFT_CODE}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, VK_RIGHT_CODE},
-      {SDL_CONTROLLER_BUTTON_DPAD_UP, VK_UP_CODE},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, VK_DOWN_CODE},
-      {SDL_CONTROLLER_BUTTON_A, VK_Z_CODE},            {SDL_CONTROLLER_BUTTON_B, VK_X_CODE},
-      {SDL_CONTROLLER_BUTTON_X, VK_C_CODE},            {SDL_CONTROLLER_BUTTON_Y, VK_C_CODE},
-      {SDL_CONTROLLER_BUTTON_START, VK_PAUSE_CODE},    {SDL_CONTROLLER_BUTTON_BACK, VK_ESCAPE_CODE},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, VK_LEFT_CODE},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, VK_RIGHT_CODE},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, VK_UP_CODE},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, VK_DOWN_CODE},
+      {SDL_CONTROLLER_BUTTON_A, VK_Z_CODE},
+      {SDL_CONTROLLER_BUTTON_B, VK_X_CODE},
+      {SDL_CONTROLLER_BUTTON_X, VK_C_CODE},
+      {SDL_CONTROLLER_BUTTON_Y, VK_C_CODE},
+      {SDL_CONTROLLER_BUTTON_START, VK_PAUSE_CODE},
+      {SDL_CONTROLLER_BUTTON_BACK, VK_ESCAPE_CODE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(SDL_GameControllerGetStringForButton(c.button));
@@ -122,8 +129,9 @@ TEST_F(GamepadTest, EachControlHoldsItsKeyWhileDown) {
     EXPECT_TRUE(HeldCodes().empty());
   }
   // Buttons the game has no use for hold nothing.
-  for (SDL_GameControllerButton b : {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_GUIDE,
-                                     SDL_CONTROLLER_BUTTON_RIGHTSTICK}) {
+  for (SDL_GameControllerButton b :
+       {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_GUIDE,
+        SDL_CONTROLLER_BUTTON_RIGHTSTICK}) {
     pad.Button(b, true);
     Pump();
     EXPECT_TRUE(HeldCodes().empty()) << SDL_GameControllerGetStringForButton(b);
@@ -188,17 +196,19 @@ TEST_F(GamepadTest, StickHasADeadZoneAndHysteresis) {
     std::vector<int32_t> held;  // keys down after this position
   };
   const Step steps[] = {
-      {SDL_CONTROLLER_AXIS_LEFTX, 12000, {}},                    // in the dead zone
+      {SDL_CONTROLLER_AXIS_LEFTX, 12000, {}},                     // in the dead zone
       {SDL_CONTROLLER_AXIS_LEFTX, STICK_PRESS, {VK_RIGHT_CODE}},  // pressed at the threshold
       {SDL_CONTROLLER_AXIS_LEFTX, 12000, {VK_RIGHT_CODE}},        // held on the way back
-      {SDL_CONTROLLER_AXIS_LEFTX, STICK_RELEASE, {}},            // let go inside the release line
+      {SDL_CONTROLLER_AXIS_LEFTX, STICK_RELEASE, {}},             // let go inside the release line
       {SDL_CONTROLLER_AXIS_LEFTX, -32768, {VK_LEFT_CODE}},
-      {SDL_CONTROLLER_AXIS_LEFTX, 32767, {VK_RIGHT_CODE}},        // straight across
+      {SDL_CONTROLLER_AXIS_LEFTX, 32767, {VK_RIGHT_CODE}},  // straight across
       {SDL_CONTROLLER_AXIS_LEFTX, 0, {}},
-      {SDL_CONTROLLER_AXIS_LEFTY, -20000, {VK_UP_CODE}},          // up is negative
+      {SDL_CONTROLLER_AXIS_LEFTY, -20000, {VK_UP_CODE}},                // up is negative
       {SDL_CONTROLLER_AXIS_LEFTX, -20000, {VK_LEFT_CODE, VK_UP_CODE}},  // a diagonal holds both
       {SDL_CONTROLLER_AXIS_LEFTY, 20000, {VK_LEFT_CODE, VK_DOWN_CODE}},
-      {SDL_CONTROLLER_AXIS_RIGHTX, 32767, {VK_LEFT_CODE, VK_DOWN_CODE}},  // the right stick is unused
+      {SDL_CONTROLLER_AXIS_RIGHTX,
+       32767,
+       {VK_LEFT_CODE, VK_DOWN_CODE}},  // the right stick is unused
       {SDL_CONTROLLER_AXIS_LEFTY, 0, {VK_LEFT_CODE}},
       {SDL_CONTROLLER_AXIS_LEFTX, -11000, {VK_LEFT_CODE}},
       {SDL_CONTROLLER_AXIS_LEFTX, -10000, {}},

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/keyboard.h"
-#include "ports/ports.h"
 #include "platform/virtual_keys.h"
+#include "ports/ports.h"
 
 namespace {
 
@@ -42,13 +42,20 @@ TEST_F(Keys, TheGamesKeysReachKeyIsDownUnderTheirCodes) {
     SDL_Keycode key;
     int32_t code;
   };
-  const Case cases[] = {{SDLK_LEFT, VK_LEFT_CODE}, {SDLK_UP, VK_UP_CODE},
-                        {SDLK_RIGHT, VK_RIGHT_CODE}, {SDLK_DOWN, VK_DOWN_CODE},
-                        {SDLK_z, VK_Z_CODE},       {SDLK_x, VK_X_CODE},
-                        {SDLK_c, VK_C_CODE},       {SDLK_ESCAPE, VK_ESCAPE_CODE},
-                        {SDLK_a, 'A'},             {SDLK_0, '0'},
-                        {SDLK_9, '9'},             {SDLK_RETURN, 0x0D},
-                        {SDLK_SPACE, 0x20},        {SDLK_F1, 0x70},
+  const Case cases[] = {{SDLK_LEFT, VK_LEFT_CODE},
+                        {SDLK_UP, VK_UP_CODE},
+                        {SDLK_RIGHT, VK_RIGHT_CODE},
+                        {SDLK_DOWN, VK_DOWN_CODE},
+                        {SDLK_z, VK_Z_CODE},
+                        {SDLK_x, VK_X_CODE},
+                        {SDLK_c, VK_C_CODE},
+                        {SDLK_ESCAPE, VK_ESCAPE_CODE},
+                        {SDLK_a, 'A'},
+                        {SDLK_0, '0'},
+                        {SDLK_9, '9'},
+                        {SDLK_RETURN, 0x0D},
+                        {SDLK_SPACE, 0x20},
+                        {SDLK_F1, 0x70},
                         {SDLK_KP_5, 0x65}};
   for (const Case& k : cases) {
     Key(k.key, true);
@@ -61,10 +68,10 @@ TEST_F(Keys, TheGamesKeysReachKeyIsDownUnderTheirCodes) {
 
 TEST_F(Keys, TheMainBlockIsReadByPositionAndTheRestByKeycode) {
   struct Case {
-    const char* layout;    // where such a key is found
+    const char* layout;  // where such a key is found
     SDL_Scancode position;
-    SDL_Keycode key;       // what the layout makes of it
-    int32_t code;          // the code the game sees
+    SDL_Keycode key;  // what the layout makes of it
+    int32_t code;     // the code the game sees
   };
   const Case cases[] = {
       {"US", SDL_SCANCODE_Z, SDLK_z, VK_Z_CODE},

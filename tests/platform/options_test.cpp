@@ -12,10 +12,10 @@
 namespace {
 
 struct Case {
-  std::vector<const char*> words;  // after the program name
-  bool ok;                         // parses
-  bool help, version;              // what it sets
-  const char* errorNames;          // a part of the error line, when refused
+  std::vector<const char*> words;   // after the program name
+  bool ok;                          // parses
+  bool help, version;               // what it sets
+  const char* errorNames;           // a part of the error line, when refused
   int32_t scale = SCALE_AUTOMATIC;  // --scale
   bool fullscreen = false;          // --fullscreen
 };
@@ -51,8 +51,8 @@ TEST(Options, WordsSetOptionsOrAreRefused) {
   for (const Case& c : cases) {
     std::vector<const char*> argv = {"tirvan"};
     argv.insert(argv.end(), c.words.begin(), c.words.end());
-    SCOPED_TRACE(testing::Message() << argv.size() - 1 << " words, first "
-                                    << (c.words.empty() ? "-" : c.words[0]));
+    SCOPED_TRACE(testing::Message()
+                 << argv.size() - 1 << " words, first " << (c.words.empty() ? "-" : c.words[0]));
     Options options;
     char error[OPTIONS_ERROR_BYTES];
     EXPECT_EQ(c.ok, ParseOptions(static_cast<int>(argv.size()), argv.data(), options, error));

@@ -60,10 +60,12 @@ struct Block {
 class SurfaceEquivalence : public ::testing::Test {
  protected:
   std::mt19937 rng{20261218};
-  int32_t Between(int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(rng() % (hi - lo + 1)); }
+  int32_t Between(int32_t lo, int32_t hi) {
+    return lo + static_cast<int32_t>(rng() % (hi - lo + 1));
+  }
   Block RandomBlock() {
-    return Block{Between(-40, 50), Between(-40, 50), Between(-3, 70), Between(-3, 70),
-                 Between(-40, 50), Between(-40, 50)};
+    return Block{Between(-40, 50), Between(-40, 50), Between(-3, 70),
+                 Between(-3, 70),  Between(-40, 50), Between(-40, 50)};
   }
   Colour RandomColour() { return UnpackColour(rng() & 0xFFFFFF); }
 };
@@ -95,9 +97,9 @@ TEST_F(SurfaceEquivalence, CopiesMatchThePerPixelRules) {
         EachPixel(ref.s, b.x, b.y, b.w, b.h, src.s, b.sx, b.sy,
                   [alpha](uint32_t& d, uint32_t s) { d = RefBlend(s, d, alpha); });
     }
-    ASSERT_EQ(fast.store, ref.store) << "trial " << trial << " op " << trial % 3 << " block "
-                                     << b.x << "," << b.y << " " << b.w << "x" << b.h << " from "
-                                     << b.sx << "," << b.sy << " alpha " << alpha;
+    ASSERT_EQ(fast.store, ref.store)
+        << "trial " << trial << " op " << trial % 3 << " block " << b.x << "," << b.y << " " << b.w
+        << "x" << b.h << " from " << b.sx << "," << b.sy << " alpha " << alpha;
   }
 }
 

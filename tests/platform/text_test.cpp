@@ -19,8 +19,7 @@ constexpr uint32_t WHITE = 0xFFFFFF;
 struct Canvas {
   std::vector<uint32_t> store;
   Surface s;
-  Canvas(int32_t w, int32_t h, uint32_t fill = WHITE)
-      : store(w * h, fill), s{store.data(), w, h} {}
+  Canvas(int32_t w, int32_t h, uint32_t fill = WHITE) : store(w * h, fill), s{store.data(), w, h} {}
   uint32_t At(int32_t x, int32_t y) const { return store[y * s.width + x]; }
 };
 
@@ -70,7 +69,8 @@ TEST_F(TextLayer, OpaqueCellsAreExactlyLengthTimesAdvanceWideAndOneHeightTall) {
     int32_t n = static_cast<int32_t>(std::strlen(text));
     int32_t advance = z.height / z.divisor;
     Canvas c(360, 120);
-    DrawLabel(c.s, z.height, z.divisor, WEIGHT_NORMAL, NO_UNDERLINE, 7, 11, BK_OPAQUE, Colour{255, 0, 0}, text);
+    DrawLabel(c.s, z.height, z.divisor, WEIGHT_NORMAL, NO_UNDERLINE, 7, 11, BK_OPAQUE,
+              Colour{255, 0, 0}, text);
     Extent e = InkExtent(c, WHITE);
     EXPECT_EQ(e.left, 7) << z.height << "/" << z.divisor;
     EXPECT_EQ(e.top, 11) << z.height << "/" << z.divisor;
@@ -86,8 +86,8 @@ TEST_F(TextLayer, EveryCharacterAdvancesByTheSameStepAndFillsIt) {
   for (const Size& z : SIZES) {
     int32_t advance = z.height / z.divisor;
     Canvas c(360, 60, 0);
-    DrawLabel(c.s, z.height, z.divisor, WEIGHT_NORMAL, NO_UNDERLINE, 0, 0, BK_TRANSPARENT, Colour{255, 255, 255},
-              "0000");
+    DrawLabel(c.s, z.height, z.divisor, WEIGHT_NORMAL, NO_UNDERLINE, 0, 0, BK_TRANSPARENT,
+              Colour{255, 255, 255}, "0000");
     // Each cell holds the same picture, shifted by exactly one advance.
     for (int32_t k = 1; k < 4; ++k)
       for (int32_t y = 0; y < z.height; ++y)
@@ -96,8 +96,8 @@ TEST_F(TextLayer, EveryCharacterAdvancesByTheSameStepAndFillsIt) {
               << z.height << "/" << z.divisor << " cell " << k << " at " << x << "," << y;
     // The glyph is stretched to its cell: its ink spans at least half the advance.
     Canvas one(120, 60, 0);
-    DrawLabel(one.s, z.height, z.divisor, WEIGHT_NORMAL, NO_UNDERLINE, 0, 0, BK_TRANSPARENT, Colour{255, 255, 255},
-              "0");
+    DrawLabel(one.s, z.height, z.divisor, WEIGHT_NORMAL, NO_UNDERLINE, 0, 0, BK_TRANSPARENT,
+              Colour{255, 255, 255}, "0");
     Extent e = InkExtent(one, 0);
     ASSERT_FALSE(e.Empty());
     EXPECT_GE(e.right - e.left, advance / 2) << z.height << "/" << z.divisor;
@@ -109,20 +109,23 @@ TEST_F(TextLayer, EveryCharacterAdvancesByTheSameStepAndFillsIt) {
 
 TEST_F(TextLayer, TheTitleIsFortyEightPixelsALetterAndTheWarningFive) {
   Canvas c(360, 60, 0);
-  DrawLabel(c.s, 48, 1, WEIGHT_BOLD, NO_UNDERLINE, 72, 6, BK_TRANSPARENT, Colour{192, 208, 224}, "TIRVAN");
+  DrawLabel(c.s, 48, 1, WEIGHT_BOLD, NO_UNDERLINE, 72, 6, BK_TRANSPARENT, Colour{192, 208, 224},
+            "TIRVAN");
   Extent e = InkExtent(c, 0);
   EXPECT_GT(e.right - e.left, 5 * 48);  // six letters spread over 288 pixels
   EXPECT_LE(e.right, 360);
   EXPECT_GE(e.top, 6);
   EXPECT_LE(e.bottom, 6 + 48);
   Canvas w(100, 20);
-  DrawLabel(w.s, 16, 3, WEIGHT_NORMAL, NO_UNDERLINE, 0, 0, BK_OPAQUE, Colour{255, 255, 0}, "WARNING!!");
+  DrawLabel(w.s, 16, 3, WEIGHT_NORMAL, NO_UNDERLINE, 0, 0, BK_OPAQUE, Colour{255, 255, 0},
+            "WARNING!!");
   EXPECT_EQ(InkExtent(w, WHITE).right, 9 * 5);
 }
 
 TEST_F(TextLayer, TransparentGlyphsStayInsideTheirLineAndStartAtY) {
   Canvas c(200, 100);
-  DrawLabel(c.s, 24, 2, WEIGHT_NORMAL, NO_UNDERLINE, 20, 30, BK_TRANSPARENT, Colour{0, 0, 255}, "Hg|");
+  DrawLabel(c.s, 24, 2, WEIGHT_NORMAL, NO_UNDERLINE, 20, 30, BK_TRANSPARENT, Colour{0, 0, 255},
+            "Hg|");
   Extent e = InkExtent(c, WHITE);
   ASSERT_FALSE(e.Empty());
   EXPECT_GE(e.top, 30);
@@ -131,7 +134,8 @@ TEST_F(TextLayer, TransparentGlyphsStayInsideTheirLineAndStartAtY) {
   EXPECT_LE(e.right, 20 + 36);
   // Moving y moves the picture by exactly as much.
   Canvas d(200, 100);
-  DrawLabel(d.s, 24, 2, WEIGHT_NORMAL, NO_UNDERLINE, 20, 41, BK_TRANSPARENT, Colour{0, 0, 255}, "Hg|");
+  DrawLabel(d.s, 24, 2, WEIGHT_NORMAL, NO_UNDERLINE, 20, 41, BK_TRANSPARENT, Colour{0, 0, 255},
+            "Hg|");
   for (int32_t y = 30; y < 54; ++y)
     for (int32_t x = 0; x < 200; ++x) ASSERT_EQ(c.At(x, y), d.At(x, y + 11));
 }
@@ -141,8 +145,10 @@ TEST_F(TextLayer, TheBaselineSitsWhereTheCellsAscentEnds) {
   // row round(N * 1901 / 2384) of the cell, and descenders reach below it.
   for (int32_t height : {12, 16, 24, 40, 48}) {
     Canvas h(200, 60, 0), g(200, 60, 0);
-    DrawLabel(h.s, height, 2, WEIGHT_NORMAL, NO_UNDERLINE, 0, 0, BK_TRANSPARENT, Colour{255, 255, 255}, "H");
-    DrawLabel(g.s, height, 2, WEIGHT_NORMAL, NO_UNDERLINE, 0, 0, BK_TRANSPARENT, Colour{255, 255, 255}, "gy");
+    DrawLabel(h.s, height, 2, WEIGHT_NORMAL, NO_UNDERLINE, 0, 0, BK_TRANSPARENT,
+              Colour{255, 255, 255}, "H");
+    DrawLabel(g.s, height, 2, WEIGHT_NORMAL, NO_UNDERLINE, 0, 0, BK_TRANSPARENT,
+              Colour{255, 255, 255}, "gy");
     const int32_t baseline = (2 * height * 1901 + 2384) / (2 * 2384);
     EXPECT_EQ(InkExtent(h, 0).bottom, baseline) << height;
     EXPECT_GT(InkExtent(g, 0).bottom, baseline + height / 8) << height;
@@ -151,8 +157,10 @@ TEST_F(TextLayer, TheBaselineSitsWhereTheCellsAscentEnds) {
 
 TEST_F(TextLayer, BoldDrawsHeavierStrokesInTheSameCells) {
   Canvas thin(200, 40, 0), bold(200, 40, 0);
-  DrawLabel(thin.s, 24, 2, WEIGHT_NORMAL, NO_UNDERLINE, 0, 0, BK_TRANSPARENT, Colour{255, 255, 255}, "ENDLESS");
-  DrawLabel(bold.s, 24, 2, WEIGHT_BOLD, NO_UNDERLINE, 0, 0, BK_TRANSPARENT, Colour{255, 255, 255}, "ENDLESS");
+  DrawLabel(thin.s, 24, 2, WEIGHT_NORMAL, NO_UNDERLINE, 0, 0, BK_TRANSPARENT, Colour{255, 255, 255},
+            "ENDLESS");
+  DrawLabel(bold.s, 24, 2, WEIGHT_BOLD, NO_UNDERLINE, 0, 0, BK_TRANSPARENT, Colour{255, 255, 255},
+            "ENDLESS");
   int64_t inkThin = 0, inkBold = 0;
   for (uint32_t p : thin.store) inkThin += p & 0xFF;
   for (uint32_t p : bold.store) inkBold += p & 0xFF;
@@ -173,7 +181,8 @@ TEST_F(TextLayer, UnderlineIsAFullRowOfTheTextColourUnderTheCells) {
   };
   for (int32_t height : {20, 32, 48}) {
     Canvas plain(200, 60, 0), under(200, 60, 0);
-    DrawLabel(plain.s, height, 4, WEIGHT_NORMAL, NO_UNDERLINE, 10, 5, BK_TRANSPARENT, gold, "[1234]");
+    DrawLabel(plain.s, height, 4, WEIGHT_NORMAL, NO_UNDERLINE, 10, 5, BK_TRANSPARENT, gold,
+              "[1234]");
     DrawLabel(under.s, height, 4, WEIGHT_NORMAL, UNDERLINED, 10, 5, BK_TRANSPARENT, gold, "[1234]");
     int32_t right = 10 + 6 * (height / 4);
     EXPECT_EQ(fullRows(plain, 10, right), 0) << height;
@@ -203,7 +212,8 @@ TEST_F(TextLayer, EmptyTextDrawsNothingEvenOpaque) {
 
 TEST_F(TextLayer, CrLfStartsTheNextLineOneHeightLowerAtX) {
   Canvas two(200, 100);
-  DrawLabel(two.s, 20, 2, WEIGHT_NORMAL, NO_UNDERLINE, 30, 10, BK_OPAQUE, Colour{0, 200, 0}, "[500]\r\nCHAIN");
+  DrawLabel(two.s, 20, 2, WEIGHT_NORMAL, NO_UNDERLINE, 30, 10, BK_OPAQUE, Colour{0, 200, 0},
+            "[500]\r\nCHAIN");
   // The first line's five cells, the second line's five cells, nothing else.
   for (int32_t y = 0; y < 100; ++y)
     for (int32_t x = 0; x < 200; ++x) {
@@ -213,19 +223,21 @@ TEST_F(TextLayer, CrLfStartsTheNextLineOneHeightLowerAtX) {
     }
   // The second line is the same picture as the word drawn alone one height lower.
   Canvas alone(200, 100);
-  DrawLabel(alone.s, 20, 2, WEIGHT_NORMAL, NO_UNDERLINE, 30, 30, BK_OPAQUE, Colour{0, 200, 0}, "CHAIN");
+  DrawLabel(alone.s, 20, 2, WEIGHT_NORMAL, NO_UNDERLINE, 30, 30, BK_OPAQUE, Colour{0, 200, 0},
+            "CHAIN");
   for (int32_t y = 30; y < 50; ++y)
     for (int32_t x = 0; x < 200; ++x) ASSERT_EQ(two.At(x, y), alone.At(x, y));
 }
 
 TEST_F(TextLayer, ALabelIsCutAtTheRightEdgeNotWrapped) {
   Canvas c(360, 100);
-  DrawLabel(c.s, 20, 2, WEIGHT_NORMAL, NO_UNDERLINE, 330, 10, BK_OPAQUE, Colour{255, 0, 0}, "ABCDEFGHIJ");
+  DrawLabel(c.s, 20, 2, WEIGHT_NORMAL, NO_UNDERLINE, 330, 10, BK_OPAQUE, Colour{255, 0, 0},
+            "ABCDEFGHIJ");
   Extent e = InkExtent(c, WHITE);
   EXPECT_EQ(e.left, 330);
   EXPECT_EQ(e.right, 360);
   EXPECT_EQ(e.bottom, 30);  // no second line
-  Canvas b(100, 40);         // and at the bottom edge of the surface
+  Canvas b(100, 40);        // and at the bottom edge of the surface
   DrawLabel(b.s, 20, 2, WEIGHT_NORMAL, NO_UNDERLINE, 0, 30, BK_OPAQUE, Colour{255, 0, 0}, "AB");
   EXPECT_EQ(InkExtent(b, WHITE).bottom, 40);
 }
@@ -233,10 +245,13 @@ TEST_F(TextLayer, ALabelIsCutAtTheRightEdgeNotWrapped) {
 TEST_F(TextLayer, DoubleByteCharactersTakeTwoAdvances) {
   Canvas c(200, 30);
   // "ＡB": a full-width A (82 60) and an ASCII B.
-  DrawLabel(c.s, 14, 2, WEIGHT_NORMAL, NO_UNDERLINE, 0, 0, BK_OPAQUE, Colour{255, 255, 255}, "\x82\x60" "B");
+  DrawLabel(c.s, 14, 2, WEIGHT_NORMAL, NO_UNDERLINE, 0, 0, BK_OPAQUE, Colour{255, 255, 255},
+            "\x82\x60"
+            "B");
   EXPECT_EQ(InkExtent(c, WHITE).right, 3 * 7);
   Canvas g(200, 30, 0);  // and a Japanese glyph has ink in both halves of its cell
-  DrawLabel(g.s, 14, 2, WEIGHT_NORMAL, NO_UNDERLINE, 0, 0, BK_TRANSPARENT, Colour{255, 255, 255}, "\x83\x74");  // フ
+  DrawLabel(g.s, 14, 2, WEIGHT_NORMAL, NO_UNDERLINE, 0, 0, BK_TRANSPARENT, Colour{255, 255, 255},
+            "\x83\x74");  // フ
   Extent e = InkExtent(g, 0);
   ASSERT_FALSE(e.Empty());
   EXPECT_LT(e.left, 7);
@@ -272,8 +287,9 @@ TEST_F(TextLayer, DescriptionsWrapInsideTheThreeHundredPixelBox) {
 TEST_F(TextLayer, WrappedTextIsClippedToItsBox) {
   Canvas c(360, 480, 0);
   // Twelve full-width characters in a box seven wide and one line high.
-  const char* text = "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x95\xCF"
-                     "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x95\xCF";
+  const char* text =
+      "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x95\xCF"
+      "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x95\xCF";
   DrawWrappedText(c.s, 10, 10, 108, 24, 14, 7, Colour{255, 255, 255}, text);
   Extent e = InkExtent(c, 0);
   ASSERT_FALSE(e.Empty());
@@ -291,8 +307,7 @@ TEST_F(TextLayer, WrappedTextIsClippedToItsBox) {
 
 // A run laid out in the description box's way: word break, cells of 14 x 7, the box from
 // x = left to right.
-int32_t BoxLineStarts(const char* text, int32_t left, int32_t right, int32_t* starts,
-                      int32_t max) {
+int32_t BoxLineStarts(const char* text, int32_t left, int32_t right, int32_t* starts, int32_t max) {
   TextRun run{};
   run.height = 14;
   run.advance = 7;
@@ -314,8 +329,8 @@ TEST(DescriptionBreaks, EveryModesLinesBeginWhereTheyDidButOneHundredStaysWhole)
     int32_t lines;
     int32_t starts[3];
   };
-  const Case cases[MODE_COUNT] = {{2, {0, 42}}, {2, {0, 42}}, {2, {0, 38}},
-                                  {2, {0, 41}}, {2, {0, 42}}, {2, {0, 40}},
+  const Case cases[MODE_COUNT] = {{2, {0, 42}}, {2, {0, 42}},     {2, {0, 38}},
+                                  {2, {0, 41}}, {2, {0, 42}},     {2, {0, 40}},
                                   {2, {0, 41}}, {3, {0, 42, 84}}, {2, {0, 38}}};
   for (int32_t m = 0; m < MODE_COUNT; ++m) {
     int32_t starts[8];

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/virtual_keys.h"
 #include "ports/ports.h"
 #include "ports/surface.h"
-#include "platform/virtual_keys.h"
 
 namespace {
 
@@ -21,9 +21,8 @@ std::vector<uint32_t> ReadOutput(int& width, int& height) {
   SDL_Renderer* renderer = SDL_GetRenderer(MainWindow());
   SDL_GetRendererOutputSize(renderer, &width, &height);
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-  EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(),
-                                 width * 4),
-            0)
+  EXPECT_EQ(
+      SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4), 0)
       << SDL_GetError();
   for (uint32_t& p : pixels) p &= 0xFFFFFF;
   return pixels;
@@ -46,8 +45,8 @@ void ExpectShown(int32_t scale, int32_t left, int32_t top) {
   for (int32_t y = 0; y < height; ++y)
     for (int32_t x = 0; x < width; ++x) {
       const int32_t px = x - left, py = y - top;
-      const bool inside = px >= 0 && py >= 0 && px < SCREEN_WIDTH * scale &&
-                          py < SCREEN_HEIGHT * scale;
+      const bool inside =
+          px >= 0 && py >= 0 && px < SCREEN_WIDTH * scale && py < SCREEN_HEIGHT * scale;
       const uint32_t want =
           inside ? BackBuffer.pixels[(py / scale) * SCREEN_WIDTH + px / scale] : 0;
       ASSERT_EQ(out[static_cast<size_t>(y) * width + x], want) << x << "," << y;
@@ -144,8 +143,8 @@ TEST_F(Window, APictureIsPresentedOnlyWhenItChangedOrTheWindowNeedsIt) {
     EXPECT_FALSE(PresentBackBuffer()) << c.first;
   }
   // The window lost what it showed, or changed size: the same picture again.
-  for (Uint8 which : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED,
-                      SDL_WINDOWEVENT_RESIZED}) {
+  for (Uint8 which :
+       {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_RESIZED}) {
     PushWindowEvent(which);
     PumpEvents();
     EXPECT_TRUE(PresentBackBuffer()) << int{which};
@@ -238,8 +237,7 @@ TEST_F(Window, LosingTheFocusOrMinimisingCallsTheAwayHook) {
   EXPECT_EQ(awayCalls, 0);
   SetWindowAwayHook(CountAway);
   for (Uint8 which : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED,
-                      SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED,
-                      SDL_WINDOWEVENT_EXPOSED})
+                      SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_EXPOSED})
     PushWindowEvent(which);
   PumpEvents();
   EXPECT_EQ(awayCalls, 2);

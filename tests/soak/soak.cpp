@@ -336,7 +336,8 @@ int main(int argc, char** argv) {
   ok = Check(SaveRecordsFile(path.c_str()), "save", frame) && ok;
   ResetRecords();
   LoadRecordsFile(path.c_str());
-  for (int i = 0; i < 9; ++i) ok = Check(RecordTable[i] == before[i], "records round trip", frame) && ok;
+  for (int i = 0; i < 9; ++i)
+    ok = Check(RecordTable[i] == before[i], "records round trip", frame) && ok;
   ok = Check(std::filesystem::file_size(path) == 40, "save.dat size", frame) && ok;
   // The games were recorded, and the first replay file reads as one.
   static uint8_t replay[REPLAY_BYTES_MAX];
@@ -344,10 +345,12 @@ int main(int argc, char** argv) {
   ReplayInfo info;
   const ReplayProblem problem = ReadReplay(replay, n, info);
   ok = Check(games < 2 || problem == ReplayProblem::None || problem == ReplayProblem::Truncated,
-             "the replay of the first game", frame) && ok;
+             "the replay of the first game", frame) &&
+       ok;
   std::filesystem::current_path(home);
   std::filesystem::remove_all(dir);
   PrintReach();
-  std::printf("soak: %ld frames, %ld games, seed %u: %s\n", frame, games, seed, ok ? "ok" : "FAILED");
+  std::printf("soak: %ld frames, %ld games, seed %u: %s\n", frame, games, seed,
+              ok ? "ok" : "FAILED");
   return ok ? 0 : 1;
 }

@@ -32,7 +32,8 @@ std::vector<int16_t> AsSamples(const std::vector<uint8_t>& bytes) {
 }
 
 // Signal-to-error ratio in dB of decoded against the rendered loop, frames [from, from+count).
-double MatchDb(const std::vector<int16_t>& decoded, const std::vector<float>& rendered, int64_t from, int64_t count) {
+double MatchDb(const std::vector<int16_t>& decoded, const std::vector<float>& rendered,
+               int64_t from, int64_t count) {
   double signal = 0.0, error = 0.0;
   for (int64_t i = 2 * from; i < 2 * (from + count); ++i) {
     double want = rendered[static_cast<size_t>(i)] * 32767.0;
@@ -67,10 +68,12 @@ class DecodeTest : public ::testing::Test {
     }
     noise.close();
     // A WAV header with a format chunk and an empty data chunk, and no samples.
-    const unsigned char header[44] = {'R', 'I', 'F', 'F', 36, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-                                      16, 0, 0, 0, 1, 0, 1, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0,
-                                      2, 0, 16, 0, 'd', 'a', 't', 'a', 0, 0, 0, 0};
-    std::ofstream(dir / "header.wav", std::ios::binary).write(reinterpret_cast<const char*>(header), 44);
+    const unsigned char header[44] = {'R', 'I', 'F',  'F',  36,  0,   0,    0,    'W', 'A', 'V',
+                                      'E', 'f', 'm',  't',  ' ', 16,  0,    0,    0,   1,   0,
+                                      1,   0,   0x44, 0xAC, 0,   0,   0x88, 0x58, 1,   0,   2,
+                                      0,   16,  0,    'd',  'a', 't', 'a',  0,    0,   0,   0};
+    std::ofstream(dir / "header.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(header), 44);
     fs::create_directories(dir / "folder.wav");
     ASSERT_EQ(mkfifo((dir / "fifo.wav").c_str(), 0644), 0);  // no writer: a blocking open hangs
   }
@@ -85,7 +88,8 @@ fs::path DecodeTest::dir;
 TEST_F(DecodeTest, EachEffectDecodesToItsRenderedLength) {
   for (int32_t i = 0; i < EFFECT_COUNT; ++i) {
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(DecodeWholeFile(PathOf(EFFECT_FILES[i]).c_str(), DEVICE, 1 << 30, bytes)) << EFFECT_FILES[i];
+    ASSERT_TRUE(DecodeWholeFile(PathOf(EFFECT_FILES[i]).c_str(), DEVICE, 1 << 30, bytes))
+        << EFFECT_FILES[i];
     std::vector<float> rendered = RenderEffect(i);
     EXPECT_EQ(bytes.size() / 4, rendered.size()) << EFFECT_FILES[i];
     EXPECT_GT(Peak(AsSamples(bytes)), 3000) << EFFECT_FILES[i] << " is nearly silent";
@@ -127,16 +131,19 @@ TEST_F(DecodeTest, ARepeatingStreamRunsOnIntoItsStartWithNoGap) {
   int64_t got = 0;
   while (got < total) {  // in device-buffer sized pieces, as the music hook asks
     int32_t piece = static_cast<int32_t>(std::min<int64_t>(1024, total - got));
-    int32_t n = ReadAudioStream(stream, reinterpret_cast<uint8_t*>(out.data() + 2 * got), piece, true);
+    int32_t n =
+        ReadAudioStream(stream, reinterpret_cast<uint8_t*>(out.data() + 2 * got), piece, true);
     ASSERT_EQ(n, piece) << "the loop ran dry at frame " << got;
     got += n;
   }
   for (int64_t i = 0; i < 2 * 20000; ++i)
-    ASSERT_EQ(out[static_cast<size_t>(2 * frames + i)], out[static_cast<size_t>(i)]) << "sample " << i;
+    ASSERT_EQ(out[static_cast<size_t>(2 * frames + i)], out[static_cast<size_t>(i)])
+        << "sample " << i;
   // Across the seam the wave moves no more than it does inside the track.
   int32_t steepest = 0;
   for (int64_t i = 2; i < 2 * frames; ++i)
-    steepest = std::max(steepest, std::abs(out[static_cast<size_t>(i)] - out[static_cast<size_t>(i - 2)]));
+    steepest =
+        std::max(steepest, std::abs(out[static_cast<size_t>(i)] - out[static_cast<size_t>(i - 2)]));
   for (int64_t i = 2 * frames - 64; i < 2 * frames + 64; ++i)
     EXPECT_LE(std::abs(out[static_cast<size_t>(i)] - out[static_cast<size_t>(i - 2)]), steepest);
   // A restart goes back to the very first frame.
@@ -166,9 +173,11 @@ TEST_F(DecodeTest, EmptyBrokenMissingAndFolderFilesAreSilent) {
     AudioStream* stream = OpenAudioStream(path.c_str(), DEVICE);
     std::vector<int16_t> out(2048);
     if (stream != nullptr) {
-      EXPECT_EQ(ReadAudioStream(stream, reinterpret_cast<uint8_t*>(out.data()), 1024, true), 0) << name;
+      EXPECT_EQ(ReadAudioStream(stream, reinterpret_cast<uint8_t*>(out.data()), 1024, true), 0)
+          << name;
       RestartAudioStream(stream);
-      EXPECT_EQ(ReadAudioStream(stream, reinterpret_cast<uint8_t*>(out.data()), 1024, true), 0) << name;
+      EXPECT_EQ(ReadAudioStream(stream, reinterpret_cast<uint8_t*>(out.data()), 1024, true), 0)
+          << name;
     }
     CloseAudioStream(stream);
   }

@@ -3,17 +3,17 @@
 // back from the file the driver writes. Without a data folder everything stays silent and
 // says nothing; a playing effect restarts, a long one is cut, music outlives its file, and
 // files from elsewhere that change shape mid-stream play.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,9 +27,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int64_t RATE = 44100;           // frames per second asked of the device
-constexpr int64_t BYTES_PER_FRAME = 4;    // 16-bit stereo, as asked of the device
-constexpr int64_t DEVICE_BUFFER = 1024;   // frames per device buffer
+constexpr int64_t RATE = 44100;          // frames per second asked of the device
+constexpr int64_t BYTES_PER_FRAME = 4;   // 16-bit stereo, as asked of the device
+constexpr int64_t DEVICE_BUFFER = 1024;  // frames per device buffer
 
 // Sends stdout and stderr to a file while it lives, so a test can see that nothing was said.
 class Captured {
@@ -117,7 +117,8 @@ class DiskAudioTest : public ::testing::Test {
     return samples;
   }
   // Frames in [from, to) with any sample away from zero.
-  static int64_t LoudFrames(const std::vector<int16_t>& s, int64_t from, int64_t to, int32_t threshold = 64) {
+  static int64_t LoudFrames(const std::vector<int16_t>& s, int64_t from, int64_t to,
+                            int32_t threshold = 64) {
     int64_t count = 0;
     to = std::min<int64_t>(to, static_cast<int64_t>(s.size() / 2));
     for (int64_t f = from; f < to; ++f)
@@ -154,7 +155,7 @@ TEST_F(DiskAudioTest, MusicPlaysOnUntilStoppedThenFallsSilent) {
   int64_t playing = WaitForFrames(start + RATE);
   SoundCommand("play ppp from 0");  // an effect mixes in over the music
   SoundCommand("stop bgm1");
-  SoundCommand("stop bgm2");        // stopping a silent track does nothing
+  SoundCommand("stop bgm2");  // stopping a silent track does nothing
   int64_t stopped = WrittenFrames();
   int64_t end = WaitForFrames(stopped + RATE / 2);
   Send(SOUND_CLOSE_COMMANDS, SOUND_SLOTS);
@@ -170,7 +171,8 @@ TEST_F(DiskAudioTest, MusicPlaysOnUntilStoppedThenFallsSilent) {
 bool StartsNear(const std::vector<int16_t>& out, const std::vector<int16_t>& opening, int64_t at) {
   for (int64_t shift = 0; shift <= DEVICE_BUFFER; shift += DEVICE_BUFFER) {
     size_t from = static_cast<size_t>(2 * (at + shift));
-    if (from + opening.size() <= out.size() && std::equal(opening.begin(), opening.end(), out.begin() + from))
+    if (from + opening.size() <= out.size() &&
+        std::equal(opening.begin(), opening.end(), out.begin() + from))
       return true;
   }
   return false;
@@ -325,8 +327,8 @@ TEST_F(DiskAudioTest, WithoutADataFolderEverythingIsSilentAndSaysNothing) {
   Captured said(dir / "said.txt");
   ASSERT_TRUE(SoundStartup());
   Send(SOUND_OPEN_COMMANDS, SOUND_SLOTS);
-  const char* plays[] = {"play ppp from 0", "play bgm1 from 0 repeat", "play gov from 0", "stop bgm1",
-                         "play bgm2 from 0 repeat", "play nope from 0"};
+  const char* plays[] = {"play ppp from 0", "play bgm1 from 0 repeat", "play gov from 0",
+                         "stop bgm1",       "play bgm2 from 0 repeat", "play nope from 0"};
   Send(plays, 6);
   int64_t end = WaitForFrames(WrittenFrames() + RATE / 2);
   Send(SOUND_CLOSE_COMMANDS, SOUND_SLOTS);
@@ -336,7 +338,8 @@ TEST_F(DiskAudioTest, WithoutADataFolderEverythingIsSilentAndSaysNothing) {
   // The disk driver announces itself; nothing else may be printed.
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);)
-    if (line.find("disk i/o audio driver") == std::string::npos && line.find(output.string()) == std::string::npos)
+    if (line.find("disk i/o audio driver") == std::string::npos &&
+        line.find(output.string()) == std::string::npos)
       ADD_FAILURE() << "printed: " << line;
 }
 

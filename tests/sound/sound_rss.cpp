@@ -31,7 +31,8 @@ int main() {
   auto Time = [](const char* command) {
     auto start = std::chrono::steady_clock::now();
     SoundCommand(command);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
   };
   double music = Time("play bgm2 from 0 repeat");
   double effect = Time("play bmb3 from 0");

@@ -40,9 +40,9 @@ inline void ReleaseAll() {
 
 // A clock that moves only when told to, and a sleep that records and advances it.
 struct ClockState {
-  uint32_t now = 1000;                 // ms
-  int32_t lateBy = 0;                  // every sleep ends this many ms late
-  std::vector<int32_t> sleeps;         // each requested sleep, in order
+  uint32_t now = 1000;          // ms
+  int32_t lateBy = 0;           // every sleep ends this many ms late
+  std::vector<int32_t> sleeps;  // each requested sleep, in order
 };
 inline ClockState& Clock() {
   static ClockState clock;
@@ -92,8 +92,8 @@ inline int32_t FakeRead(const char* path, uint8_t* bytes, int32_t capacity) {
   const auto found = Files().find(path);
   if (found == Files().end() || !found->second.regular) return -1;
   const std::vector<uint8_t>& have = found->second.bytes;
-  const int32_t n = static_cast<int32_t>(have.size()) < capacity ? static_cast<int32_t>(have.size())
-                                                                  : capacity;
+  const int32_t n =
+      static_cast<int32_t>(have.size()) < capacity ? static_cast<int32_t>(have.size()) : capacity;
   for (int32_t i = 0; i < n; ++i) bytes[i] = have[static_cast<size_t>(i)];
   return n;
 }

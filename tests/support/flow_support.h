@@ -13,8 +13,8 @@
 #include "game/game_state.h"
 #include "modes/progression.h"
 #include "modes/records.h"
-#include "support/fakes.h"
 #include "program/program.h"
+#include "support/fakes.h"
 
 namespace flowtest {
 

@@ -53,10 +53,11 @@ std::string Svg(const IconPixel (&master)[ICON_MASTER][ICON_MASTER]) {
     }
   }
   const std::string side = std::to_string(ICON_MASTER);
-  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + side +
-                    "\" height=\"" + side + "\" viewBox=\"0 0 " + side + " " + side +
-                    "\" shape-rendering=\"crispEdges\">\n";
+  std::string svg =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+      side + "\" height=\"" + side + "\" viewBox=\"0 0 " + side + " " + side +
+      "\" shape-rendering=\"crispEdges\">\n";
   for (const auto& [rgb, d] : paths) {
     char colour[8];
     std::snprintf(colour, sizeof colour, "#%06x", static_cast<unsigned>(rgb));
@@ -94,8 +95,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "icongen: cannot read %s\n", argv[1]);
     return 1;
   }
-  if (!DecodePaletteBmp(file.data(), static_cast<int32_t>(file.size()), tiles, SHEET_PIXELS,
-                        width, height) ||
+  if (!DecodePaletteBmp(file.data(), static_cast<int32_t>(file.size()), tiles, SHEET_PIXELS, width,
+                        height) ||
       !ComposeIcon(tiles, width, height, master)) {
     std::fprintf(stderr, "icongen: %s is not the 90 x 120 8-bit tile sheet\n", argv[1]);
     return 1;

@@ -18,8 +18,7 @@ bool Write(const char* path, const void* bytes, int32_t width, int32_t height, u
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = format;
-  const bool ok =
-      png_image_write_to_file(&image, path, 0, bytes, width * channels, nullptr) != 0;
+  const bool ok = png_image_write_to_file(&image, path, 0, bytes, width * channels, nullptr) != 0;
   png_image_free(&image);
   return ok;
 }

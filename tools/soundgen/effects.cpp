@@ -6,9 +6,9 @@
 
 #include "synth.h"
 
-const char* const EFFECT_FILES[EFFECT_COUNT] = {"00.wav", "01.wav",   "02.wav",   "03.wav",
+const char* const EFFECT_FILES[EFFECT_COUNT] = {"00.wav",   "01.wav",   "02.wav", "03.wav",
                                                 "03_2.wav", "03_3.wav", "04.wav", "05.wav",
-                                                "06.wav", "07.wav",   "08.wav",   "09.wav"};
+                                                "06.wav",   "07.wav",   "08.wav", "09.wav"};
 
 namespace {
 
@@ -57,7 +57,8 @@ void AddBurst(Samples& s, double start, double size, uint32_t seed) {
     double boom = Sine(thump.Step(boomHz)) * AttackDecay(t, 0.002, 5.0 / size);
     double spark = crackle.Next() > 0.997 - 0.002 * size ? crackle.Next() : 0.0;
     double env = AttackDecay(t, 0.003, decay);
-    s[i] += static_cast<float>(env * (1.6 * rumble + 0.3 * spark * std::exp(-t * 3.0)) + 0.8 * size * boom);
+    s[i] += static_cast<float>(env * (1.6 * rumble + 0.3 * spark * std::exp(-t * 3.0)) +
+                               0.8 * size * boom);
   }
 }
 
@@ -108,7 +109,8 @@ Samples Explosion(double seconds, double size, int32_t bursts, uint32_t seed) { 
   Samples s = Blank(seconds);
   for (int32_t b = 0; b < bursts; ++b)
     AddBurst(s, 0.07 * b, size * (1.0 - 0.25 * b), seed + static_cast<uint32_t>(b));
-  for (size_t i = 0; i < s.size(); ++i) s[i] *= static_cast<float>(EndFade(Seconds(i), seconds, 0.05));
+  for (size_t i = 0; i < s.size(); ++i)
+    s[i] *= static_cast<float>(EndFade(Seconds(i), seconds, 0.05));
   return s;
 }
 
@@ -172,7 +174,7 @@ void AddBrass(Samples& s, double start, double midi, double length, double level
     double x = Saw(a.Step(hz * wobble * 1.003)) + Saw(b.Step(hz * wobble * 0.997));
     filter.Run(x, 700.0 + 2600.0 * std::exp(-t * 5.0) + 500.0, 0.7);
     double env = std::min(1.0, t / 0.015) * (t < length ? 1.0 - 0.25 * std::min(1.0, t / 0.4)
-                                                         : 0.75 * std::exp(-(t - length) * 30.0));
+                                                        : 0.75 * std::exp(-(t - length) * 30.0));
     s[i] += static_cast<float>(level * env * filter.low);
   }
 }
@@ -215,7 +217,8 @@ Samples ClearFanfare() {  // 09: a pickup of three quick notes into a held major
   Phase drum;
   for (size_t i = static_cast<size_t>(0.39 * SOUNDGEN_RATE); i < s.size(); ++i) {
     double t = Seconds(i) - 0.39;
-    s[i] += static_cast<float>(0.5 * std::exp(-t * 4.0) * (Sine(drum.Step(65.0)) + 0.2 * noise.Next() * std::exp(-t * 20.0)));
+    s[i] += static_cast<float>(0.5 * std::exp(-t * 4.0) *
+                               (Sine(drum.Step(65.0)) + 0.2 * noise.Next() * std::exp(-t * 20.0)));
   }
   for (size_t i = 0; i < s.size(); ++i) s[i] *= static_cast<float>(EndFade(Seconds(i), 2.6, 0.3));
   Normalise(s, 0.8);
@@ -226,18 +229,40 @@ Samples ClearFanfare() {  // 09: a pickup of three quick notes into a held major
 
 std::vector<float> RenderEffect(int32_t index) {
   switch (index) {
-    case 0: return CursorTick();
-    case 1: return RotationSwish();
-    case 2: return RiseBloop();
-    case 3: { Samples s = Explosion(0.45, 0.45, 1, 30); Normalise(s, 0.7); return s; }
-    case 4: { Samples s = Explosion(0.8, 0.75, 2, 31); Normalise(s, 0.75); return s; }
-    case 5: { Samples s = Explosion(1.5, 1.2, 3, 32); Normalise(s, 0.92); return s; }
-    case 6: return ChainBlast();
-    case 7: return VanishSparkle();
-    case 8: return WarningBeep();
-    case 9: return GameOverPhrase();
-    case 10: return MenuTick();
-    case 11: return ClearFanfare();
-    default: return {};
+    case 0:
+      return CursorTick();
+    case 1:
+      return RotationSwish();
+    case 2:
+      return RiseBloop();
+    case 3: {
+      Samples s = Explosion(0.45, 0.45, 1, 30);
+      Normalise(s, 0.7);
+      return s;
+    }
+    case 4: {
+      Samples s = Explosion(0.8, 0.75, 2, 31);
+      Normalise(s, 0.75);
+      return s;
+    }
+    case 5: {
+      Samples s = Explosion(1.5, 1.2, 3, 32);
+      Normalise(s, 0.92);
+      return s;
+    }
+    case 6:
+      return ChainBlast();
+    case 7:
+      return VanishSparkle();
+    case 8:
+      return WarningBeep();
+    case 9:
+      return GameOverPhrase();
+    case 10:
+      return MenuTick();
+    case 11:
+      return ClearFanfare();
+    default:
+      return {};
   }
 }

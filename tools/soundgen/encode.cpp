@@ -48,8 +48,8 @@ bool WriteWav16(const char* path, const std::vector<float>& samples, int32_t cha
   std::fwrite("RIFF", 1, 4, f);
   PutLe(f, 36 + dataBytes, 4);
   std::fwrite("WAVEfmt ", 1, 8, f);
-  PutLe(f, 16, 4);                                                   // fmt chunk size
-  PutLe(f, 1, 2);                                                    // PCM
+  PutLe(f, 16, 4);  // fmt chunk size
+  PutLe(f, 1, 2);   // PCM
   PutLe(f, static_cast<uint32_t>(channels), 2);
   PutLe(f, SOUNDGEN_RATE, 4);
   PutLe(f, static_cast<uint32_t>(SOUNDGEN_RATE * channels * 2), 4);  // bytes per second
@@ -66,7 +66,8 @@ bool WriteLoopedWma(const char* path, const std::vector<float>& stereo, int32_t 
   if (frames < WMA_FRAME || frames % WMA_FRAME != 0) return false;
   const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_WMAV2);
   AVFormatContext* out = nullptr;
-  if (codec == nullptr || avformat_alloc_output_context2(&out, nullptr, "asf", path) < 0) return false;
+  if (codec == nullptr || avformat_alloc_output_context2(&out, nullptr, "asf", path) < 0)
+    return false;
   out->flags |= AVFMT_FLAG_BITEXACT;  // no encoder version or clock in the file
   // A drained decoder gives back one more, half-built frame after the padding frame behind
   // the loop; the tag says where a pass ends, so the repeat runs on from the loop's end.
@@ -89,13 +90,15 @@ bool WriteLoopedWma(const char* path, const std::vector<float>& stereo, int32_t 
   }
   if (ok) {
     stream->time_base = encoder->time_base;
-    ok = avio_open(&out->pb, path, AVIO_FLAG_WRITE) >= 0 && avformat_write_header(out, nullptr) >= 0;
+    ok =
+        avio_open(&out->pb, path, AVIO_FLAG_WRITE) >= 0 && avformat_write_header(out, nullptr) >= 0;
   }
   if (ok) {
     frame->nb_samples = WMA_FRAME;
     frame->format = AV_SAMPLE_FMT_FLTP;
     frame->sample_rate = SOUNDGEN_RATE;
-    ok = av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout) >= 0 && av_frame_get_buffer(frame, 0) >= 0;
+    ok = av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout) >= 0 &&
+         av_frame_get_buffer(frame, 0) >= 0;
   }
   // The loop's last frame, the loop, then its first frame: the round trip drops one frame at
   // each end, and what it drops overlaps the loop exactly as the repeat will.

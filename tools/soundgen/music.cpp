@@ -15,11 +15,11 @@ const char* const MUSIC_FILES[MUSIC_COUNT] = {"bgm1.wma", "bgm2.wma"};
 
 namespace {
 
-constexpr int32_t STEPS_PER_BAR = 16;        // sixteenth notes in a 4/4 bar
-constexpr int32_t CALM_STEP = 6888;          // frames per sixteenth: 96 BPM
-constexpr int32_t CALM_BARS = 32;            // 80 s
-constexpr int32_t DRIVE_STEP = 4728;         // frames per sixteenth: 140 BPM
-constexpr int32_t DRIVE_BARS = 48;           // 82 s
+constexpr int32_t STEPS_PER_BAR = 16;  // sixteenth notes in a 4/4 bar
+constexpr int32_t CALM_STEP = 6888;    // frames per sixteenth: 96 BPM
+constexpr int32_t CALM_BARS = 32;      // 80 s
+constexpr int32_t DRIVE_STEP = 4728;   // frames per sixteenth: 140 BPM
+constexpr int32_t DRIVE_BARS = 48;     // 82 s
 
 // ---- the calm track: C major, sections A A' B B' of eight bars ----------------------
 // The bars are laid out four or eight to a line, as they are played.
@@ -99,8 +99,14 @@ bool ParseBar(const char* text, Note* notes, int32_t& count) {
     } else {
       int32_t pc = PitchClass(*p++);
       if (pc < 0) return false;
-      if (*p == '#') { ++pc; ++p; }
-      if (*p == 'b') { --pc; ++p; }
+      if (*p == '#') {
+        ++pc;
+        ++p;
+      }
+      if (*p == 'b') {
+        --pc;
+        ++p;
+      }
       if (*p < '0' || *p > '9') return false;
       midi = 12 * (*p++ - '0' + 1) + pc;
     }
@@ -116,9 +122,9 @@ bool ParseBar(const char* text, Note* notes, int32_t& count) {
 
 // A chord as its root pitch class and the intervals above it.
 struct Chord {
-  int32_t root = 0;          // pitch class 0..11
-  int32_t tones[4] = {};     // semitones above the root
-  int32_t toneCount = 0;     // 3 or 4
+  int32_t root = 0;       // pitch class 0..11
+  int32_t tones[4] = {};  // semitones above the root
+  int32_t toneCount = 0;  // 3 or 4
 };
 
 bool ParseChord(const std::string& name, Chord& chord) {
@@ -126,15 +132,25 @@ bool ParseChord(const std::string& name, Chord& chord) {
   int32_t pc = PitchClass(name[0]);
   if (pc < 0) return false;
   size_t at = 1;
-  if (at < name.size() && name[at] == '#') { ++pc; ++at; }
-  if (at < name.size() && name[at] == 'b') { --pc; ++at; }
+  if (at < name.size() && name[at] == '#') {
+    ++pc;
+    ++at;
+  }
+  if (at < name.size() && name[at] == 'b') {
+    --pc;
+    ++at;
+  }
   chord.root = (pc + 12) % 12;
   std::string quality = name.substr(at);
-  struct Quality { const char* name; int32_t count; int32_t tones[4]; };
-  static const Quality qualities[] = {
-      {"", 3, {0, 4, 7, 0}},    {"m", 3, {0, 3, 7, 0}},     {"7", 4, {0, 4, 7, 10}},
-      {"maj7", 4, {0, 4, 7, 11}}, {"m7", 4, {0, 3, 7, 10}}, {"sus4", 3, {0, 5, 7, 0}},
-      {"6", 4, {0, 4, 7, 9}}};
+  struct Quality {
+    const char* name;
+    int32_t count;
+    int32_t tones[4];
+  };
+  static const Quality qualities[] = {{"", 3, {0, 4, 7, 0}},    {"m", 3, {0, 3, 7, 0}},
+                                      {"7", 4, {0, 4, 7, 10}},  {"maj7", 4, {0, 4, 7, 11}},
+                                      {"m7", 4, {0, 3, 7, 10}}, {"sus4", 3, {0, 5, 7, 0}},
+                                      {"6", 4, {0, 4, 7, 9}}};
   for (const Quality& q : qualities) {
     if (quality == q.name) {
       chord.toneCount = q.count;
@@ -165,9 +181,9 @@ int32_t Voice(const Chord& chord, int32_t index, int32_t low) {
 
 // The loop being rendered: stereo, with a send to the echo, wrapping at frames.
 struct Band {
-  int64_t frames = 0;                 // loop length
-  std::vector<float> left, right;     // dry mix
-  std::vector<float> echo;            // mono send to the echo
+  int64_t frames = 0;              // loop length
+  std::vector<float> left, right;  // dry mix
+  std::vector<float> echo;         // mono send to the echo
   void Add(int64_t at, double v, double pan, double send) {
     size_t i = static_cast<size_t>(((at % frames) + frames) % frames);
     double angle = (pan + 1.0) * 0.25 * 3.14159265358979;
@@ -179,18 +195,20 @@ struct Band {
 
 // A voice starting at frame start, held for hold frames, with its tail after that.
 struct Hit {
-  int64_t start;   // frame in the loop
-  int64_t hold;    // frames the note is held
-  double midi;     // pitch
-  double level;    // loudness
-  double pan;      // -1 left .. 1 right
-  double send;     // share sent to the echo
+  int64_t start;  // frame in the loop
+  int64_t hold;   // frames the note is held
+  double midi;    // pitch
+  double level;   // loudness
+  double pan;     // -1 left .. 1 right
+  double send;    // share sent to the echo
 };
 
 double Sec(int64_t frames) { return static_cast<double>(frames) / SOUNDGEN_RATE; }
 
 // Release: 1 while held, then an exponential fall.
-double Release(double t, double held, double rate) { return t < held ? 1.0 : std::exp(-(t - held) * rate); }
+double Release(double t, double held, double rate) {
+  return t < held ? 1.0 : std::exp(-(t - held) * rate);
+}
 
 void ElectricPiano(Band& band, const Hit& h) {
   double hz = NoteHz(h.midi);
@@ -218,7 +236,8 @@ void SoftLead(Band& band, const Hit& h) {
     double wobble = 1.0 + 0.004 * std::min(1.0, std::max(0.0, t - 0.2) / 0.3) * Sine(lfo.Step(5.0));
     double c = a.Step(hz * wobble);
     double v = Sine(c) + 0.2 * Sine(2.0 * c) + 0.35 * tone.Run(Square(c, 0.5), 2200.0);
-    double env = std::min(1.0, t / 0.012) * (0.75 + 0.25 * std::exp(-t * 4.0)) * Release(t, held - 0.02, 14.0);
+    double env = std::min(1.0, t / 0.012) * (0.75 + 0.25 * std::exp(-t * 4.0)) *
+                 Release(t, held - 0.02, 14.0);
     band.Add(h.start + n, h.level * env * v, h.pan, h.send);
   }
 }
@@ -232,7 +251,8 @@ void RoundBass(Band& band, const Hit& h) {
     double t = Sec(n);
     double c = a.Step(hz);
     double v = Sine(c) + 0.35 * Sine(2.0 * c) + 0.15 * Triangle(c);
-    double env = std::min(1.0, t / 0.005) * (0.45 + 0.55 * std::exp(-t * 2.0)) * Release(t, held - 0.01, 30.0);
+    double env = std::min(1.0, t / 0.005) * (0.45 + 0.55 * std::exp(-t * 2.0)) *
+                 Release(t, held - 0.01, 30.0);
     band.Add(h.start + n, h.level * env * v, h.pan, 0.0);
   }
 }
@@ -247,7 +267,8 @@ void SawBass(Band& band, const Hit& h) {
     double t = Sec(n);
     double x = Saw(a.Step(hz)) + 0.5 * Square(sub.Step(hz * 0.5), 0.5);
     filter.Run(x, 220.0 + 1700.0 * std::exp(-t * 14.0), 0.6);
-    double env = std::min(1.0, t / 0.003) * (0.6 + 0.4 * std::exp(-t * 6.0)) * Release(t, held - 0.01, 40.0);
+    double env =
+        std::min(1.0, t / 0.003) * (0.6 + 0.4 * std::exp(-t * 6.0)) * Release(t, held - 0.01, 40.0);
     band.Add(h.start + n, h.level * env * filter.low, h.pan, 0.0);
   }
 }
@@ -260,10 +281,12 @@ void SawLead(Band& band, const Hit& h) {
   Svf filter;
   for (int64_t n = 0; n < total; ++n) {
     double t = Sec(n);
-    double wobble = 1.0 + 0.005 * std::min(1.0, std::max(0.0, t - 0.18) / 0.25) * Sine(lfo.Step(5.5));
+    double wobble =
+        1.0 + 0.005 * std::min(1.0, std::max(0.0, t - 0.18) / 0.25) * Sine(lfo.Step(5.5));
     double x = Saw(a.Step(hz * wobble * 1.004)) + Saw(b.Step(hz * wobble * 0.996));
     filter.Run(x, 1600.0 + 2600.0 * std::exp(-t * 6.0), 0.55);
-    double env = std::min(1.0, t / 0.008) * (0.8 + 0.2 * std::exp(-t * 5.0)) * Release(t, held - 0.015, 16.0);
+    double env = std::min(1.0, t / 0.008) * (0.8 + 0.2 * std::exp(-t * 5.0)) *
+                 Release(t, held - 0.015, 16.0);
     band.Add(h.start + n, h.level * env * filter.low, h.pan, h.send);
   }
 }
@@ -276,7 +299,8 @@ void PluckArp(Band& band, const Hit& h) {
   for (int64_t n = 0; n < total; ++n) {
     double t = Sec(n);
     double env = std::min(1.0, t / 0.001) * std::exp(-t * 22.0);
-    band.Add(h.start + n, h.level * env * tone.Run(Square(a.Step(hz), 0.25), 3500.0), h.pan, h.send);
+    band.Add(h.start + n, h.level * env * tone.Run(Square(a.Step(hz), 0.25), 3500.0), h.pan,
+             h.send);
   }
 }
 
@@ -313,9 +337,15 @@ void PlayDrum(Band& band, Drum drum, int64_t start, double level, uint32_t seed)
   LowPass lp;
   Svf band2;
   Phase body;
-  double length = drum == Drum::Crash ? 2.0 : drum == Drum::OpenHat ? 0.35 : drum == Drum::Kick ? 0.35 : 0.25;
+  double length = drum == Drum::Crash     ? 2.0
+                  : drum == Drum::OpenHat ? 0.35
+                  : drum == Drum::Kick    ? 0.35
+                                          : 0.25;
   int64_t total = static_cast<int64_t>(length * SOUNDGEN_RATE);
-  double pan = drum == Drum::ClosedHat || drum == Drum::OpenHat ? 0.3 : drum == Drum::Shaker ? -0.35 : drum == Drum::Crash ? -0.2 : 0.0;
+  double pan = drum == Drum::ClosedHat || drum == Drum::OpenHat ? 0.3
+               : drum == Drum::Shaker                           ? -0.35
+               : drum == Drum::Crash                            ? -0.2
+                                                                : 0.0;
   for (int64_t n = 0; n < total; ++n) {
     double t = Sec(n);
     double fade = EndFade(t, length, 0.02);
@@ -323,15 +353,22 @@ void PlayDrum(Band& band, Drum drum, int64_t start, double level, uint32_t seed)
     double x = noise.Next();
     switch (drum) {
       case Drum::Kick:
-        v = Sine(body.Step(48.0 + 110.0 * std::exp(-t * 35.0))) * std::exp(-t * 8.0) + 0.3 * x * std::exp(-t * 400.0);
+        v = Sine(body.Step(48.0 + 110.0 * std::exp(-t * 35.0))) * std::exp(-t * 8.0) +
+            0.3 * x * std::exp(-t * 400.0);
         break;
       case Drum::Snare:
         v = 0.6 * Sine(body.Step(185.0 + 40.0 * std::exp(-t * 60.0))) * std::exp(-t * 22.0) +
             0.7 * (x - lp.Run(x, 1000.0)) * std::exp(-t * 16.0);
         break;
-      case Drum::ClosedHat: v = 0.5 * (x - lp.Run(x, 6000.0)) * std::exp(-t * 70.0); break;
-      case Drum::OpenHat: v = 0.45 * (x - lp.Run(x, 6000.0)) * std::exp(-t * 10.0); break;
-      case Drum::Crash: v = 0.5 * (x - lp.Run(x, 4000.0)) * std::exp(-t * 2.2); break;
+      case Drum::ClosedHat:
+        v = 0.5 * (x - lp.Run(x, 6000.0)) * std::exp(-t * 70.0);
+        break;
+      case Drum::OpenHat:
+        v = 0.45 * (x - lp.Run(x, 6000.0)) * std::exp(-t * 10.0);
+        break;
+      case Drum::Crash:
+        v = 0.5 * (x - lp.Run(x, 4000.0)) * std::exp(-t * 2.2);
+        break;
       case Drum::Shaker:
         band2.Run(x, 6000.0, 0.8);
         v = 0.6 * band2.band * std::min(1.0, t / 0.004) * std::exp(-t * 50.0);
@@ -413,7 +450,8 @@ std::vector<float> RenderCalm() {
     int32_t section = bar / 8;
     for (int32_t i = 0; i < noteCount; ++i)
       if (notes[i].midi >= 0)
-        SoftLead(band, Hit{at + notes[i].step * step, notes[i].length * step, double(notes[i].midi), 0.30, 0.1, 0.35});
+        SoftLead(band, Hit{at + notes[i].step * step, notes[i].length * step, double(notes[i].midi),
+                           0.30, 0.1, 0.35});
     for (int32_t c = 0; c < chordCount; ++c) {
       const Chord& chord = chords[c];
       int64_t from = at + c * 8 * step;
@@ -425,8 +463,9 @@ std::vector<float> RenderCalm() {
       for (int32_t k = 0; k < 3; ++k) {
         if (compSteps[shape][k] < 0) continue;
         for (int32_t tone = 0; tone < chord.toneCount; ++tone)
-          ElectricPiano(band, Hit{from + compSteps[shape][k] * step, compHolds[shape][k] * step,
-                                  double(Voice(chord, tone, 55)), compLevels[k], -0.25 + 0.15 * tone, 0.1});
+          ElectricPiano(
+              band, Hit{from + compSteps[shape][k] * step, compHolds[shape][k] * step,
+                        double(Voice(chord, tone, 55)), compLevels[k], -0.25 + 0.15 * tone, 0.1});
       }
       // Bass: root and fifth, with an octave pickup at the end of a whole bar.
       int32_t root = Voice(chord, 0, 36);
@@ -439,19 +478,23 @@ std::vector<float> RenderCalm() {
       // The second half lifts with a pad; the repeat of the first half has chimes.
       if (section >= 2)
         for (int32_t tone = 0; tone < chord.toneCount; ++tone)
-          Pad(band, Hit{from, (chordCount == 1 ? 16 : 8) * step, double(Voice(chord, tone, 60)), 0.022, 0.0, 0.2});
+          Pad(band, Hit{from, (chordCount == 1 ? 16 : 8) * step, double(Voice(chord, tone, 60)),
+                        0.022, 0.0, 0.2});
       if (section == 1)
         for (int32_t k = 0; k < (chordCount == 1 ? 4 : 2); ++k)
-          Chime(band, Hit{from + (2 + 4 * k) * step, step, double(Voice(chord, k, 79)), 0.05, 0.45, 0.5});
+          Chime(band,
+                Hit{from + (2 + 4 * k) * step, step, double(Voice(chord, k, 79)), 0.05, 0.45, 0.5});
     }
     // Drums: soft kick and snare, eighth hats, sixteenth shaker in the second half.
     for (int32_t s = 0; s < STEPS_PER_BAR; ++s) {
       int64_t when = at + s * step;
-      if (s == 0 || s == 10 || (section >= 2 && s == 8)) PlayDrum(band, Drum::Kick, when, s == 0 ? 0.55 : 0.38, seed++);
+      if (s == 0 || s == 10 || (section >= 2 && s == 8))
+        PlayDrum(band, Drum::Kick, when, s == 0 ? 0.55 : 0.38, seed++);
       if (s == 4 || s == 12) PlayDrum(band, Drum::Snare, when, 0.2, seed++);
       if (s % 2 == 0) PlayDrum(band, Drum::ClosedHat, when, s % 4 == 2 ? 0.16 : 0.11, seed++);
       if (section >= 2 && s % 2 == 1) PlayDrum(band, Drum::Shaker, when, 0.07, seed++);
-      if (bar == CALM_BARS - 1 && s >= 12) PlayDrum(band, Drum::Snare, when, 0.1 + 0.04 * (s - 12), seed++);
+      if (bar == CALM_BARS - 1 && s >= 12)
+        PlayDrum(band, Drum::Snare, when, 0.1 + 0.04 * (s - 12), seed++);
     }
     if (bar % 16 == 0) PlayDrum(band, Drum::Crash, at, 0.16, seed++);
   }
@@ -471,7 +514,7 @@ std::vector<float> RenderDriving() {
     ReadBar(DRIVE_CHORDS[bar], DRIVE_MELODY[bar], chords, chordCount, notes, noteCount);
     int64_t at = static_cast<int64_t>(bar) * STEPS_PER_BAR * step;
     int32_t section = bar / 8;
-    bool quiet = bar >= 32 && bar < 36;   // the breakdown's first half: no beat
+    bool quiet = bar >= 32 && bar < 36;  // the breakdown's first half: no beat
     bool breakdown = section == 4;
     for (int32_t i = 0; i < noteCount; ++i)
       if (notes[i].midi >= 0)
@@ -484,7 +527,8 @@ std::vector<float> RenderDriving() {
       SawBass(band, Hit{at, 16 * step, double(root), 0.3, 0.0, 0.0});
     } else {
       for (int32_t k = 0; k < 8; ++k)
-        SawBass(band, Hit{at + 2 * k * step, 2 * step, double(root + (k % 2 == 1 ? 12 : 0)), 0.26, 0.0, 0.0});
+        SawBass(band, Hit{at + 2 * k * step, 2 * step, double(root + (k % 2 == 1 ? 12 : 0)), 0.26,
+                          0.0, 0.0});
     }
     // Arpeggio over the chord in sixteenths, up and down.
     for (int32_t s = 0; s < STEPS_PER_BAR; ++s)
@@ -497,13 +541,19 @@ std::vector<float> RenderDriving() {
     for (int32_t s = 0; s < STEPS_PER_BAR; ++s) {
       int64_t when = at + s * step;
       if (s % 4 == 0 && (!quiet || s == 0)) PlayDrum(band, Drum::Kick, when, 0.6, seed++);
-      if ((s == 4 || s == 12) && !quiet && bar != 39) PlayDrum(band, Drum::Snare, when, 0.32, seed++);
-      if (!quiet || s % 2 == 0) PlayDrum(band, Drum::ClosedHat, when, s % 4 == 2 ? 0.16 : 0.1, seed++);
-      if (s % 4 == 2 && (section == 2 || section == 3 || section == 5)) PlayDrum(band, Drum::OpenHat, when, 0.1, seed++);
-      if (bar == 39) PlayDrum(band, Drum::Snare, when, 0.08 + 0.016 * s, seed++);  // the build back in
-      if (bar == DRIVE_BARS - 1 && s >= 8) PlayDrum(band, Drum::Snare, when, 0.14 + 0.02 * (s - 8), seed++);
+      if ((s == 4 || s == 12) && !quiet && bar != 39)
+        PlayDrum(band, Drum::Snare, when, 0.32, seed++);
+      if (!quiet || s % 2 == 0)
+        PlayDrum(band, Drum::ClosedHat, when, s % 4 == 2 ? 0.16 : 0.1, seed++);
+      if (s % 4 == 2 && (section == 2 || section == 3 || section == 5))
+        PlayDrum(band, Drum::OpenHat, when, 0.1, seed++);
+      if (bar == 39)
+        PlayDrum(band, Drum::Snare, when, 0.08 + 0.016 * s, seed++);  // the build back in
+      if (bar == DRIVE_BARS - 1 && s >= 8)
+        PlayDrum(band, Drum::Snare, when, 0.14 + 0.02 * (s - 8), seed++);
     }
-    if (bar == 0 || bar == 16 || bar == 32 || bar == 40) PlayDrum(band, Drum::Crash, at, 0.2, seed++);
+    if (bar == 0 || bar == 16 || bar == 32 || bar == 40)
+      PlayDrum(band, Drum::Crash, at, 0.2, seed++);
   }
   AddEcho(band, 3 * step, 3 * step, 0.3, 0.35);
   return Interleave(band, 2.2, 0.52);

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-constexpr int32_t SOUNDGEN_RATE = 44100;       // frames per second of every file
+constexpr int32_t SOUNDGEN_RATE = 44100;  // frames per second of every file
 constexpr int32_t EFFECT_COUNT = 12;
-constexpr int32_t MUSIC_COUNT = 2;             // 0: calm (modes 0-4), 1: driving (modes 5-8)
-constexpr int32_t WMA_FRAME = 2048;            // samples per wmav2 frame
-constexpr int32_t MUSIC_BIT_RATE = 128000;     // bits per second of the music files
+constexpr int32_t MUSIC_COUNT = 2;          // 0: calm (modes 0-4), 1: driving (modes 5-8)
+constexpr int32_t WMA_FRAME = 2048;         // samples per wmav2 frame
+constexpr int32_t MUSIC_BIT_RATE = 128000;  // bits per second of the music files
 
 extern const char* const EFFECT_FILES[EFFECT_COUNT];  // "00.wav" .. "09.wav"
 extern const char* const MUSIC_FILES[MUSIC_COUNT];    // "bgm1.wma", "bgm2.wma"

@@ -35,7 +35,9 @@ struct Phase {
 inline double Sine(double cycles) { return std::sin(TWO_PI * cycles); }
 inline double Saw(double cycles) { return 2.0 * cycles - 1.0; }
 inline double Square(double cycles, double duty) { return cycles < duty ? 1.0 : -1.0; }
-inline double Triangle(double cycles) { return cycles < 0.5 ? 4.0 * cycles - 1.0 : 3.0 - 4.0 * cycles; }
+inline double Triangle(double cycles) {
+  return cycles < 0.5 ? 4.0 * cycles - 1.0 : 3.0 - 4.0 * cycles;
+}
 
 // One-pole low-pass filter.
 struct LowPass {

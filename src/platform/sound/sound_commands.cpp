@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-const char* const SOUND_ALIASES[SOUND_SLOTS] = {
-    "cm",  "pm",     "ups", "bmb1", "bmb2", "bmb3",  "chainbmb",
-    "vanish", "wrn", "gov", "ppp",  "clear", "bgm1", "bgm2"};
+const char* const SOUND_ALIASES[SOUND_SLOTS] = {"cm",   "pm",       "ups",    "bmb1", "bmb2",
+                                                "bmb3", "chainbmb", "vanish", "wrn",  "gov",
+                                                "ppp",  "clear",    "bgm1",   "bgm2"};
 
 // The effects are plain wave files; for the music the file itself says what it is.
 const char* const SOUND_OPEN_COMMANDS[SOUND_SLOTS] = {
@@ -26,15 +26,15 @@ const char* const SOUND_OPEN_COMMANDS[SOUND_SLOTS] = {
     "open data/bgm2.wma alias bgm2",
 };
 const char* const SOUND_CLOSE_COMMANDS[SOUND_SLOTS] = {
-    "close cm",   "close pm",   "close ups",  "close bmb1", "close bmb2",
-    "close bmb3", "close chainbmb", "close vanish", "close wrn", "close gov",
-    "close ppp",  "close clear", "close bgm1", "close bgm2",
+    "close cm",   "close pm",       "close ups",    "close bmb1", "close bmb2",
+    "close bmb3", "close chainbmb", "close vanish", "close wrn",  "close gov",
+    "close ppp",  "close clear",    "close bgm1",   "close bgm2",
 };
 
 namespace {
 
-constexpr int32_t MAX_WORDS = 8;          // the longest command has six words
-constexpr int32_t MAX_COMMAND = 512;      // bytes; longer texts are not ours
+constexpr int32_t MAX_WORDS = 8;      // the longest command has six words
+constexpr int32_t MAX_COMMAND = 512;  // bytes; longer texts are not ours
 
 // One word of a command: where it starts and how long it is.
 struct Word {

@@ -53,8 +53,8 @@ class SoundMixer {
 
 // Which alias is open, and the mixer the commands go to.
 struct SoundCommands {
-  SoundMixer* mixer = nullptr;     // nullptr: every command is silent
-  bool open[SOUND_SLOTS] = {};     // the alias was opened and its file loaded
+  SoundMixer* mixer = nullptr;  // nullptr: every command is silent
+  bool open[SOUND_SLOTS] = {};  // the alias was opened and its file loaded
 };
 
 // Executes one command text against the state: opens load, plays/stops reach the mixer

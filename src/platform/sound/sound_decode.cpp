@@ -39,47 +39,51 @@ constexpr int MAX_CHANNELS = 8;                // more channels than this is sil
 
 // The input side of one conversion: what the resampler was set up for.
 struct InputShape {
-  AVChannelLayout layout = {};                 // the frame's channels, in its order
-  int rate = 0;                                // frames per second
-  int format = AV_SAMPLE_FMT_NONE;             // AVSampleFormat of the frame
+  AVChannelLayout layout = {};      // the frame's channels, in its order
+  int rate = 0;                     // frames per second
+  int format = AV_SAMPLE_FMT_NONE;  // AVSampleFormat of the frame
 };
 
 // One open file: the held descriptor, its demuxer and decoder, the frame being converted,
 // the resampler, and converted frames not yet read.
 struct AudioStream {
-  std::string path;                     // as given to the open command
-  PcmFormat format;                     // what the reader receives
-  int fd = -1;                          // the file, held from the open to the close
+  std::string path;                       // as given to the open command
+  PcmFormat format;                       // what the reader receives
+  int fd = -1;                            // the file, held from the open to the close
   const AVInputFormat* probed = nullptr;  // the demuxer the first probe chose
-  AVIOContext* io = nullptr;            // reads fd for the demuxer, from byte 0 each pass
-  AVFormatContext* demuxer = nullptr;   // probed from the content
-  AVCodecContext* decoder = nullptr;    // the first audio stream's decoder
-  int streamIndex = -1;                 // that stream in the demuxer
-  int64_t loopLength = 0;               // frames per pass from a LOOPLENGTH tag; 0: all
-  int64_t passFrames = 0;               // decoded frames of this pass so far
-  AVPacket* packet = nullptr;           // reused for every packet
-  AVFrame* frame = nullptr;             // the decoded frame being converted
-  int32_t frameOffset = 0;              // its frames already given to the resampler
-  bool frameHeld = false;               // frame holds frames not yet given to the resampler
-  SwrContext* resampler = nullptr;      // set up for shape
-  InputShape shape;                     // the input the resampler converts
-  bool inputDone = false;               // the demuxer has no more packets
-  bool decoderDrained = false;          // the decoder was told the input ended
-  bool decoderDone = false;             // every frame of the pass has been taken
-  int32_t errors = 0;                   // bad packets or frames in a row
-  std::vector<uint8_t> pending;         // converted frames, PENDING_FRAMES of room
-  int32_t pendingStart = 0;             // first unread frame in pending
-  int32_t pendingEnd = 0;               // frames in pending
+  AVIOContext* io = nullptr;              // reads fd for the demuxer, from byte 0 each pass
+  AVFormatContext* demuxer = nullptr;     // probed from the content
+  AVCodecContext* decoder = nullptr;      // the first audio stream's decoder
+  int streamIndex = -1;                   // that stream in the demuxer
+  int64_t loopLength = 0;                 // frames per pass from a LOOPLENGTH tag; 0: all
+  int64_t passFrames = 0;                 // decoded frames of this pass so far
+  AVPacket* packet = nullptr;             // reused for every packet
+  AVFrame* frame = nullptr;               // the decoded frame being converted
+  int32_t frameOffset = 0;                // its frames already given to the resampler
+  bool frameHeld = false;                 // frame holds frames not yet given to the resampler
+  SwrContext* resampler = nullptr;        // set up for shape
+  InputShape shape;                       // the input the resampler converts
+  bool inputDone = false;                 // the demuxer has no more packets
+  bool decoderDrained = false;            // the decoder was told the input ended
+  bool decoderDone = false;               // every frame of the pass has been taken
+  int32_t errors = 0;                     // bad packets or frames in a row
+  std::vector<uint8_t> pending;           // converted frames, PENDING_FRAMES of room
+  int32_t pendingStart = 0;               // first unread frame in pending
+  int32_t pendingEnd = 0;                 // frames in pending
 };
 
 namespace {
 
 AVSampleFormat AvFormatOf(PcmKind kind) {
   switch (kind) {
-    case PcmKind::U8: return AV_SAMPLE_FMT_U8;
-    case PcmKind::S16: return AV_SAMPLE_FMT_S16;
-    case PcmKind::S32: return AV_SAMPLE_FMT_S32;
-    case PcmKind::F32: return AV_SAMPLE_FMT_FLT;
+    case PcmKind::U8:
+      return AV_SAMPLE_FMT_U8;
+    case PcmKind::S16:
+      return AV_SAMPLE_FMT_S16;
+    case PcmKind::S32:
+      return AV_SAMPLE_FMT_S32;
+    case PcmKind::F32:
+      return AV_SAMPLE_FMT_FLT;
   }
   return AV_SAMPLE_FMT_S16;
 }
@@ -412,7 +416,8 @@ AudioStream* OpenAudioStream(const char* path, const PcmFormat& format) {
   s->fd = OpenRegularFile(path);
   s->packet = av_packet_alloc();
   s->frame = av_frame_alloc();
-  s->pending.resize(static_cast<size_t>(PENDING_FRAMES) * static_cast<size_t>(PcmFrameBytes(format)));
+  s->pending.resize(static_cast<size_t>(PENDING_FRAMES) *
+                    static_cast<size_t>(PcmFrameBytes(format)));
   if (s->fd < 0 || s->packet == nullptr || s->frame == nullptr || !OpenInput(*s)) {
     CloseAudioStream(s);
     return nullptr;
@@ -487,7 +492,8 @@ bool ReadWholeStream(AudioStream* stream, int64_t maxFrames, std::vector<uint8_t
     int32_t want = WHOLE_BLOCK_FRAMES;
     if (maxFrames - total < want) want = static_cast<int32_t>(maxFrames - total);
     out.resize(static_cast<size_t>(total + want) * bytes);
-    int32_t got = ReadAudioStream(stream, out.data() + static_cast<size_t>(total) * bytes, want, false);
+    int32_t got =
+        ReadAudioStream(stream, out.data() + static_cast<size_t>(total) * bytes, want, false);
     total += got;
     if (got < want) break;
   }

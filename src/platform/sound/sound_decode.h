@@ -11,9 +11,9 @@ enum class PcmKind : int32_t { U8, S16, S32, F32 };  // interleaved, native byte
 
 // The sample format everything is converted to.
 struct PcmFormat {
-  int32_t rate = 44100;            // frames per second
-  int32_t channels = 2;            // interleaved channels per frame
-  PcmKind kind = PcmKind::S16;     // sample type
+  int32_t rate = 44100;         // frames per second
+  int32_t channels = 2;         // interleaved channels per frame
+  PcmKind kind = PcmKind::S16;  // sample type
 };
 
 int32_t PcmFrameBytes(const PcmFormat& format);

@@ -17,26 +17,27 @@
 
 namespace {
 
-constexpr int32_t AUDIO_RATE = 44100;            // frames per second asked of the device
-constexpr int32_t AUDIO_BUFFER_FRAMES = 1024;    // 23 ms: an effect follows its event in a frame or two
-constexpr int64_t EFFECT_MAX_SECONDS = 30;       // a longer effect is cut there (5 MiB)
+constexpr int32_t AUDIO_RATE = 44100;  // frames per second asked of the device
+constexpr int32_t AUDIO_BUFFER_FRAMES =
+    1024;                                   // 23 ms: an effect follows its event in a frame or two
+constexpr int64_t EFFECT_MAX_SECONDS = 30;  // a longer effect is cut there (5 MiB)
 
 // One alias's loaded sound: a whole decoded effect or an open music stream.
 struct SoundSlot {
-  std::thread decoding;            // effect: fills samples; joined before samples are used
-  bool effect = false;             // effect: opened, decoded or being decoded
-  Mix_Chunk* chunk = nullptr;      // effect: plays on the mixer channel of the slot number
-  std::vector<uint8_t> samples;    // effect: the chunk's decoded frames (the chunk borrows them)
-  AudioStream* stream = nullptr;   // music: decoded as the hook asks for it
-  bool playing = false;            // music: the hook pulls from it (under streamLock)
-  bool repeat = false;             // music: start over at the end (under streamLock)
-  bool paused = false;             // music: held where it is until resumed (under streamLock)
+  std::thread decoding;           // effect: fills samples; joined before samples are used
+  bool effect = false;            // effect: opened, decoded or being decoded
+  Mix_Chunk* chunk = nullptr;     // effect: plays on the mixer channel of the slot number
+  std::vector<uint8_t> samples;   // effect: the chunk's decoded frames (the chunk borrows them)
+  AudioStream* stream = nullptr;  // music: decoded as the hook asks for it
+  bool playing = false;           // music: the hook pulls from it (under streamLock)
+  bool repeat = false;            // music: start over at the end (under streamLock)
+  bool paused = false;            // music: held where it is until resumed (under streamLock)
 };
 
 SoundSlot slots[SOUND_SLOTS];
-PcmFormat deviceFormat;                // what Mix_QuerySpec reported
+PcmFormat deviceFormat;  // what Mix_QuerySpec reported
 SDL_AudioFormat deviceSdlFormat = AUDIO_S16SYS;
-std::vector<uint8_t> hookScratch;      // one device buffer of music frames, made at start-up
+std::vector<uint8_t> hookScratch;  // one device buffer of music frames, made at start-up
 
 // The commands come from the game's one thread; only the audio device's callback runs
 // beside it. streamLock guards the music streams and their flags against that callback,
@@ -66,11 +67,20 @@ void MixMusic(void*, Uint8* out, int length) {
 
 bool PcmKindOf(SDL_AudioFormat format, PcmKind& kind) {
   switch (format) {
-    case AUDIO_U8: kind = PcmKind::U8; return true;
-    case AUDIO_S16SYS: kind = PcmKind::S16; return true;
-    case AUDIO_S32SYS: kind = PcmKind::S32; return true;
-    case AUDIO_F32SYS: kind = PcmKind::F32; return true;
-    default: return false;
+    case AUDIO_U8:
+      kind = PcmKind::U8;
+      return true;
+    case AUDIO_S16SYS:
+      kind = PcmKind::S16;
+      return true;
+    case AUDIO_S32SYS:
+      kind = PcmKind::S32;
+      return true;
+    case AUDIO_F32SYS:
+      kind = PcmKind::F32;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -212,7 +222,8 @@ bool OpenDevice() {
     return false;
   }
   int allowed = SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE;
-  if (Mix_OpenAudioDevice(AUDIO_RATE, AUDIO_S16SYS, 2, AUDIO_BUFFER_FRAMES, nullptr, allowed) != 0) {
+  if (Mix_OpenAudioDevice(AUDIO_RATE, AUDIO_S16SYS, 2, AUDIO_BUFFER_FRAMES, nullptr, allowed) !=
+      0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     ReleaseAlsa();
     return false;
@@ -243,9 +254,7 @@ bool SoundStartup() {
   return deviceOpen;
 }
 
-void SoundCommand(const char* command) {
-  RunSoundCommand(commands, command);
-}
+void SoundCommand(const char* command) { RunSoundCommand(commands, command); }
 
 void SoundShutdown() {
   ReleaseAllSounds(commands);
