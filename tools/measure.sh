@@ -10,14 +10,14 @@
 #           moving   the same game with the cursor moved left and right all the time
 #           pause    the same game paused with P (needs a build that pauses)
 #           results  the lost game's results at their first stop (122), waiting for Z
-#   default: title play moving results. Each screen is measured for the given seconds (30).
+#   default: title play moving pause results. Each screen is measured for the given seconds (30).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(cd "${1:-build}" && pwd)
 seconds=${2:-30}
 shift $(($# < 2 ? $# : 2))
 screens=("$@")
-[ ${#screens[@]} -gt 0 ] || screens=(title play moving results)
+[ ${#screens[@]} -gt 0 ] || screens=(title play moving pause results)
 for s in "${screens[@]}"; do
   case "$s" in title|play|moving|pause|results) ;; *) echo "unknown screen: $s" >&2; exit 2 ;; esac
 done
