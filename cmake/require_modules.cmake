@@ -1,5 +1,5 @@
-# tirvan_require_modules(<prefix> <Debian packages> <module spec>...): finds pkg-config
-# modules as PkgConfig::<prefix>, each spec "name" or "name>=version"; when one is missing
+# tirvan_require_modules(<prefix> <Debian packages> <requirement>...): finds pkg-config
+# modules as PkgConfig::<prefix>, each requirement "name" or "name>=version"; when one is missing
 # or too old, configuring stops with the version found, the version needed and the Debian
 # packages that bring it.
 function(tirvan_require_modules prefix packages)
@@ -8,15 +8,15 @@ function(tirvan_require_modules prefix packages)
     return()
   endif()
   set(problems)
-  foreach(spec ${ARGN})
-    string(REGEX REPLACE "[<>=].*$" "" module "${spec}")
-    pkg_check_modules(_tirvan_one QUIET ${spec})
+  foreach(requirement ${ARGN})
+    string(REGEX REPLACE "[<>=].*$" "" module "${requirement}")
+    pkg_check_modules(_tirvan_one QUIET ${requirement})
     if(NOT _tirvan_one_FOUND)
       pkg_check_modules(_tirvan_any QUIET ${module})
       if(_tirvan_any_FOUND)
-        list(APPEND problems "${spec} is needed, ${module} ${_tirvan_any_VERSION} is installed")
+        list(APPEND problems "${requirement} is needed, ${module} ${_tirvan_any_VERSION} is installed")
       else()
-        list(APPEND problems "${spec} is needed, ${module} is not installed")
+        list(APPEND problems "${requirement} is needed, ${module} is not installed")
       endif()
     endif()
   endforeach()
