@@ -21,6 +21,7 @@ int32_t NoFileRead(const char*, uint8_t*, int32_t) { return -1; }
 bool NoFileReplace(const char*, const uint8_t*, int32_t) { return false; }
 bool NoFolder(const char*) { return false; }
 void NoProblemSink(const char*) {}
+const char* SourceText(const char* text) { return text; }
 
 SoundSink soundSink = SilentSound;
 KeyDownSource keySource = NoKeys;
@@ -31,6 +32,7 @@ FileReader fileReader = NoFileRead;
 FileReplacer fileReplacer = NoFileReplace;
 FolderMaker folderMaker = NoFolder;
 ProblemSink problemSink = NoProblemSink;
+MessageSource messageSource = SourceText;
 uint32_t randomState = 1;  // as an unseeded C library rand()
 }  // namespace
 
@@ -83,4 +85,10 @@ void ShowDamagedFileMessage() { damagedNotice(); }
 void SetProblemSink(ProblemSink sink) { problemSink = sink ? sink : NoProblemSink; }
 void ReportProblem(const char* line) {
   if (line != nullptr) problemSink(line);
+}
+
+void SetMessageSource(MessageSource source) { messageSource = source ? source : SourceText; }
+const char* Tr(const char* sourceText) {
+  if (sourceText == nullptr) return "";
+  return messageSource(sourceText);
 }

@@ -1,7 +1,7 @@
 // The narrow doors between the game core and the machine: sound commands, the
 // rules' random source, the key state, the millisecond clock and sleep, whole-file reads
-// and replaces and the making of a folder, the damaged-save-file notice and the one-line
-// account of a problem. The core calls only these; the platform
+// and replaces and the making of a folder, the damaged-save-file notice, the one-line
+// account of a problem and the player's language. The core calls only these; the platform
 // (or a test) plugs in.
 #pragma once
 #include <cstdint>
@@ -54,6 +54,15 @@ void ShowDamagedFileMessage();
 using ProblemSink = void (*)(const char* line);
 void SetProblemSink(ProblemSink sink);  // nullptr: nobody is told
 void ReportProblem(const char* line);
+
+// Texts a player reads in their language: the message catalogue's translation of a source
+// text written in English, or the source text itself when the catalogue has none. The
+// returned text is UTF-8 and lives as long as the program. Tr marks the texts the build's
+// message extraction collects; TR_NOOP marks a text kept in a table and translated later.
+using MessageSource = const char* (*)(const char* sourceText);
+void SetMessageSource(MessageSource source);  // nullptr: every text as written
+const char* Tr(const char* sourceText);
+#define TR_NOOP(text) (text)
 
 // Virtual-key codes the game reads.
 constexpr int32_t VK_PAUSE_CODE = 0x13;  // the Pause key; a controller's Start
