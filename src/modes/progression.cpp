@@ -7,8 +7,6 @@
 #include "modes/mode_table.h"
 #include "ports/ports.h"
 
-int32_t lastProgressRise = 0;
-
 namespace {
 
 constexpr int32_t COMMON_CAP = 100;        // common growth stops at 100

@@ -2,11 +2,11 @@
 #pragma once
 #include <cstdint>
 
+#include "game/game_state.h"  // lastProgressRise
+
 // FULL's goal and its end, and the score below which a FULL game sets no record.
 constexpr int32_t FULL_GOAL = 100000;      // points
 constexpr int32_t TIME_LIMIT_3MIN = 9000;  // frames, 3 minutes: 3MIN ATTACK's clock
-
-extern int32_t lastProgressRise;  // rise count of the last progression step; kept across games
 
 void AdvanceProgression();
 void ComputeLevel();                       // LEVEL = (SPEED + PANEL) / 2, once per play frame

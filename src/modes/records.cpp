@@ -6,8 +6,6 @@
 #include "modes/mode_table.h"
 #include "modes/progression.h"
 
-int32_t RecordTable[MODE_COUNT] = {};
-int32_t unlockStage = 0;
 const int32_t UnlockTable[UNLOCK_STAGES] = {1, 2, 4, 6, 7, 9};
 const char* const RankLetters[5] = {"D", "C", "B", "A", "S"};
 

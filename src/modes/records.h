@@ -2,15 +2,13 @@
 #pragma once
 #include <cstdint>
 
-#include "game/game_state.h"  // MODE_COUNT
+#include "game/game_state.h"  // MODE_COUNT, RecordTable, unlockStage
 
 constexpr int32_t RECORD_MASK = 0xFFFFFF;  // bits 0..23: the record
 constexpr int32_t CLEARED_FLAG = 1 << 24;  // bit 24: the mode was cleared
 constexpr int32_t UNLOCK_STAGES = 6;       // entries of UnlockTable, stages 0..5
 
-extern int32_t RecordTable[MODE_COUNT];  // one word per mode
-extern int32_t unlockStage;              // set by ComputeUnlockStage at each title entry
-extern const int32_t UnlockTable[];      // highest startable mode for each stage
+extern const int32_t UnlockTable[];                  // highest startable mode for each stage
 extern const int32_t RankThresholds[MODE_COUNT][5];  // per mode, the values of "D" .. "S"
 extern const char* const RankLetters[5];             // "D", "C", "B", "A", "S"
 

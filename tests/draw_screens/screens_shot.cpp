@@ -18,7 +18,7 @@
 #include "modes/records.h"
 #include "platform/text_layer.h"
 #include "png_file.h"
-#include "ports/surface.h"
+#include "ports/pixels.h"
 #include "program/program.h"
 
 namespace {
