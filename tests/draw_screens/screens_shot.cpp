@@ -11,7 +11,7 @@
 #include "field/popups.h"
 #include "field/rings.h"
 #include "field/rising.h"
-#include "field/vanish.h"
+#include "modes/vanish.h"
 #include "flow/play.h"
 #include "game/game_state.h"
 #include "modes/mode_table.h"

@@ -19,7 +19,7 @@
 #include "field/cursor.h"
 #include "field/field.h"
 #include "field/rings.h"
-#include "field/vanish.h"
+#include "modes/vanish.h"
 #include "flow/frame_loop.h"
 #include "game/game_state.h"
 #include "modes/progression.h"
