@@ -1,4 +1,5 @@
-// Pixel-exact drawing operations over XRGB8888 surfaces, and the back buffer's storage.
+// Pixel-exact drawing operations over XRGB8888 surfaces, the back buffer's storage, and
+// the palette BMP decoder (the sheets and the window icon).
 // Each operation clips once, then works row by row through local pointers: stores into
 // uint32_t pixels may alias a Surface's int32_t fields, so nothing is read through it
 // inside the loops.

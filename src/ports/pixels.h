@@ -1,6 +1,6 @@
-// The 360 x 480 back buffer and the sheets as plain XRGB8888 pixel arrays, and the
-// handful of drawing operations the screens are built from, each pixel-exact and
-// clipped to its surface. No library behind it: this is the whole drawing table.
+// The 360 x 480 back buffer and the sheets as plain XRGB8888 pixel arrays, the handful
+// of pixel operations the screens are built from, each pixel-exact and clipped to its
+// surface, and the decoding of an 8-bit palette BMP into pixels. No library behind it.
 #pragma once
 #include <cstdint>
 
