@@ -32,6 +32,15 @@ constexpr int32_t SPRITE_BURST = 12;  // first burst column
 constexpr uint32_t VARIANT_SEED = 0x2545F491u;  // any non-zero start of xorshift32
 uint32_t variantState = VARIANT_SEED;
 
+// The play frame whose sprites were drawn last, and the generator as its first paint
+// found it: painting that frame again draws from there once more.
+struct SpriteFrame {
+  bool known = false;  // a play frame was painted since the generator was last set
+  uint32_t frame = 0;  // its PlayFramesRun()
+  uint32_t start = 0;  // variantState when its first paint began
+};
+SpriteFrame spriteFrame;
+
 // Uniform without rejection: xorshift32 yields each of 1..2^32-1 once per period, and
 // that count is a multiple of three.
 int32_t PickVariant() {
@@ -168,10 +177,25 @@ int32_t CursorTop(int32_t o) {
 
 }  // namespace
 
-void ResetSpriteVariants() { variantState = VARIANT_SEED; }
+void ResetSpriteVariants() {
+  variantState = VARIANT_SEED;
+  spriteFrame = SpriteFrame{};
+}
 uint32_t SpriteVariantState() { return variantState; }
 // xorshift32 stays at 0 once there, so 0 never becomes the state.
-void SetSpriteVariantState(uint32_t state) { variantState = state != 0 ? state : VARIANT_SEED; }
+void SetSpriteVariantState(uint32_t state) {
+  variantState = state != 0 ? state : VARIANT_SEED;
+  spriteFrame = SpriteFrame{};
+}
+
+bool BeginSpriteFrame(uint32_t frame) {
+  if (spriteFrame.known && spriteFrame.frame == frame) {
+    variantState = spriteFrame.start;  // the same variants, and the same state after them
+    return false;
+  }
+  spriteFrame = SpriteFrame{true, frame, variantState};
+  return true;
+}
 
 void DrawGridLines(Surface& target, int32_t riseOffset, int32_t brightness) {
   int32_t o = riseOffset, t = brightness;

@@ -16,6 +16,7 @@ namespace {
 enum class LoopState { TitleEntry, Title, GameStart, Playing, Paused, Results, GameEnd };
 LoopState loopState = LoopState::TitleEntry;
 bool pauseAsked = false;  // the window went away while a game was in play
+uint32_t playFrames = 0;  // play frames run since program start (wraps after 2.7 years)
 
 void EnterTitle() {
   Game.screenPhase = 0;
@@ -51,6 +52,7 @@ void LeavePause() {
 // One play frame. The frame that ends the game already runs the first results step; a
 // pause key seen by its sample stops the game after this frame, which runs whole.
 void PlayFrame() {
+  playFrames += 1;
   Game.resultsCounter = PlayStep();
   if (Game.resultsCounter != 0) WatchPlayEnded(Game.resultsCounter);
   if (Game.resultsCounter > 0) ResultsStep();
@@ -177,6 +179,7 @@ void PaceFrame() {
 void ResetFrameLoop() {
   loopState = LoopState::TitleEntry;
   pauseAsked = false;
+  playFrames = 0;
 }
 
 // Taken by the next frame, and only by a game in play: the title and the results go on.
@@ -185,6 +188,8 @@ void RequestPause() {
 }
 
 bool GamePaused() { return loopState == LoopState::Paused; }
+
+uint32_t PlayFramesRun() { return playFrames; }
 
 int32_t RiseOffset() {
   const int32_t c = RiseState.riseCounter;
