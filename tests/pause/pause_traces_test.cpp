@@ -27,7 +27,7 @@ using replaytest::PaintHash;
 
 constexpr int32_t RING_A_FRAME = 40;     // two open rings and a panel in row 1 are laid out
 constexpr int32_t RING_B_FRAME = 70;     // the second ring closes while the first still waits
-constexpr int32_t ESCAPE_FRAME = 330;    // the script gives up here (if the game still runs)
+constexpr int32_t ESCAPE_FRAME = 270;    // the script gives up here (if the game still runs)
 constexpr int32_t GIVE_UP_FRAME = 1500;  // and the ring player here
 
 // The two open rings of the flow tests, and a panel in the top two rows all through their
@@ -111,6 +111,9 @@ Player RingMaker(uint32_t seed) {
 }
 
 enum class PauseBy { Key, FocusLoss, Minimising };
+const char* Named(PauseBy by) {
+  return by == PauseBy::Key ? "P" : by == PauseBy::FocusLoss ? "focus loss" : "minimising";
+}
 
 struct PausePlan {
   int32_t after = -1;             // the play frame the pause follows
@@ -187,15 +190,23 @@ Played PlayGame(int32_t mode, int32_t frames, const Player& player,
     if (!planned) continue;
     ++next;
     ++run.pauses;
+    const bool byKey = plan.by == PauseBy::Key;
+    if (byKey) {  // the frame ran whole, then the pause held the track
+      const Sounds& sent = run.passes.back().sounds;
+      EXPECT_EQ(sent.empty() ? std::string() : sent.back(), pause) << "frame " << f;
+    }
     // The window's events arrive between two passes: a minimised window reports that it
     // was minimised and that it lost the focus.
-    if (plan.by != PauseBy::Key) RequestPause();
+    if (!byKey) RequestPause();
     if (plan.by == PauseBy::Minimising) RequestPause();
     std::vector<int32_t> held = played;  // as in the frame paused after, without P
     for (int32_t i = 0; i < plan.frames; ++i) {
       const std::vector<int32_t> noise = Noise(i);
       loop.RunPass(i % 3 == 1 ? noise : held, run);
       EXPECT_TRUE(run.passes.back().paused) << "paused pass " << i << " after frame " << f;
+      // The window's pause is taken by the pass after its request; nothing else sounds.
+      EXPECT_EQ(run.passes.back().sounds, i == 0 && !byKey ? Sounds{pause} : Sounds{})
+          << "paused pass " << i << " after frame " << f;
     }
     held.push_back(plan.resumeKey);
     loop.RunPass(held, run);
@@ -300,8 +311,7 @@ TEST(PauseTraces, AfterEveryResumeThePicturesAndSoundsAreThoseOfTheGameUnpaused)
     int32_t i = 0;
     for (int32_t at : points) {
       for (PauseBy by : {PauseBy::Key, PauseBy::FocusLoss, PauseBy::Minimising}) {
-        SCOPED_TRACE(testing::Message()
-                     << "paused after play frame " << at << " by " << static_cast<int32_t>(by));
+        SCOPED_TRACE(testing::Message() << "paused after play frame " << at << " by " << Named(by));
         PausePlan plan;
         plan.after = at;
         plan.by = by;
