@@ -252,9 +252,10 @@ TEST_F(DiskAudioTest, AnEffectLongerThanHalfAMinuteIsCutThere) {
   Faster();
   ASSERT_TRUE(SoundStartup());
   SoundCommand(SOUND_OPEN_COMMANDS[0]);
-  int64_t start = WrittenFrames();
+  // The play returns once the decode is done, however long a busy machine takes for it;
+  // the effect starts with the next buffer, so the wait is counted from there.
   SoundCommand("play cm from 0");
-  int64_t end = WaitForFrames(start + 36 * RATE);
+  int64_t end = WaitForFrames(WrittenFrames() + 36 * RATE);
   SoundShutdown();
   std::vector<int16_t> out = Output();
   ASSERT_GE(static_cast<int64_t>(out.size() / 2), end);
@@ -309,19 +310,21 @@ TEST_F(DiskAudioTest, FilesThatChangeShapeMidStreamPlayAsEffectAndAsMusic) {
   Faster();
   ASSERT_TRUE(SoundStartup());
   Send(SOUND_OPEN_COMMANDS, SOUND_SLOTS);
-  int64_t start = WrittenFrames();
+  // Each wait is counted from when its play returned: an effect's play waits for its
+  // decode, which a busy machine may take long over while the device runs on.
   SoundCommand("play cm from 0");
-  int64_t effectEnd = WaitForFrames(start + 3 * RATE);
+  int64_t effectEnd = WaitForFrames(WrittenFrames() + 3 * RATE);
   SoundCommand("play bgm1 from 0 repeat");
-  int64_t musicEnd = WaitForFrames(effectEnd + 7 * RATE);
+  int64_t musicStart = WrittenFrames();
+  int64_t musicEnd = WaitForFrames(musicStart + 7 * RATE);
   SoundShutdown();
   std::vector<int16_t> out = Output();
   ASSERT_GE(static_cast<int64_t>(out.size() / 2), musicEnd);
-  int64_t effect = LoudFrames(out, start, effectEnd);
+  int64_t effect = LoudFrames(out, 0, effectEnd);  // nothing else sounds before the music
   EXPECT_GT(effect, 19 * RATE / 10) << "the effect did not play both halves";
   EXPECT_LT(effect, 23 * RATE / 10) << "the effect played too long";
   // Three passes and more: the music sounds for nearly all of it.
-  EXPECT_GT(LoudFrames(out, effectEnd + 2 * DEVICE_BUFFER, musicEnd), 6 * RATE);
+  EXPECT_GT(LoudFrames(out, musicStart + 2 * DEVICE_BUFFER, musicEnd), 6 * RATE);
 }
 
 TEST_F(DiskAudioTest, WithoutADataFolderEverythingIsSilentAndSaysNothing) {
