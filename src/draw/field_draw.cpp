@@ -27,27 +27,15 @@ constexpr int32_t CURSOR_Y = 60;        // the cursor block at (0, 60), 60 x 60
 // Sprite sheet column groups, three variants each.
 constexpr int32_t SPRITE_BURST = 12;  // first burst column
 
-// The painter's own generator for the sprite variants (xorshift32): painting must never
-// move the rules' random sequence, and this state is touched by the painter alone.
-constexpr uint32_t VARIANT_SEED = 0x2545F491u;  // any non-zero start of xorshift32
-uint32_t variantState = VARIANT_SEED;
-
-// The play frame whose sprites were drawn last, and the generator as its first paint
-// found it: painting that frame again draws from there once more.
-struct SpriteFrame {
-  bool known = false;  // a play frame was painted since the generator was last set
-  uint32_t frame = 0;  // its PlayFramesRun()
-  uint32_t start = 0;  // variantState when its first paint began
-};
-SpriteFrame spriteFrame;
-
-// Uniform without rejection: xorshift32 yields each of 1..2^32-1 once per period, and
-// that count is a multiple of three.
+// The painter's own generator for the sprite variants (xorshift32), on its state in the
+// core's record, touched by the painter alone. Uniform without rejection: xorshift32
+// yields each of 1..2^32-1 once per period, and that count is a multiple of three.
 int32_t PickVariant() {
-  variantState ^= variantState << 13;
-  variantState ^= variantState >> 17;
-  variantState ^= variantState << 5;
-  return static_cast<int32_t>(variantState % 3u);
+  uint32_t& state = Core.spriteVariants;
+  state ^= state << 13;
+  state ^= state >> 17;
+  state ^= state << 5;
+  return static_cast<int32_t>(state % 3u);
 }
 
 // Sprite row for this frame's glowLevel: brighter, wider strokes as the chain heats up.
@@ -177,23 +165,20 @@ int32_t CursorTop(int32_t o) {
 
 }  // namespace
 
-void ResetSpriteVariants() {
-  variantState = VARIANT_SEED;
-  spriteFrame = SpriteFrame{};
-}
-uint32_t SpriteVariantState() { return variantState; }
+uint32_t SpriteVariantState() { return Core.spriteVariants; }
 // xorshift32 stays at 0 once there, so 0 never becomes the state.
 void SetSpriteVariantState(uint32_t state) {
-  variantState = state != 0 ? state : VARIANT_SEED;
-  spriteFrame = SpriteFrame{};
+  Core.spriteVariants = state != 0 ? state : VARIANT_SEED;
+  Core.spriteFrame = SpriteFrame{};
 }
 
 bool BeginSpriteFrame(uint32_t frame) {
-  if (spriteFrame.known && spriteFrame.frame == frame) {
-    variantState = spriteFrame.start;  // the same variants, and the same state after them
+  SpriteFrame& last = Core.spriteFrame;
+  if (last.known != 0 && last.frame == frame) {
+    Core.spriteVariants = last.start;  // the same variants, and the same state after them
     return false;
   }
-  spriteFrame = SpriteFrame{true, frame, variantState};
+  last = SpriteFrame{1, frame, Core.spriteVariants};
   return true;
 }
 

@@ -13,10 +13,7 @@
 #include "ports/ports.h"
 
 namespace {
-enum class LoopState { TitleEntry, Title, GameStart, Playing, Paused, Results, GameEnd };
-LoopState loopState = LoopState::TitleEntry;
-bool pauseAsked = false;  // the window went away while a game was in play
-uint32_t playFrames = 0;  // play frames run since program start (wraps after 2.7 years)
+LoopStep& loopState = Core.loop.step;
 
 void EnterTitle() {
   Game.screenPhase = 0;
@@ -41,25 +38,25 @@ bool PausePressed(const KeyState& keys) {
 // The track keeps its place while the game stands still.
 void EnterPause() {
   SendSound(PlaysFirstTrack(Game.mode) ? "pause bgm1" : "pause bgm2");
-  loopState = LoopState::Paused;
+  loopState = LoopStep::Paused;
 }
 
 void LeavePause() {
   SendSound(PlaysFirstTrack(Game.mode) ? "resume bgm1" : "resume bgm2");
-  loopState = LoopState::Playing;
+  loopState = LoopStep::Playing;
 }
 
 // One play frame. The frame that ends the game already runs the first results step; a
 // pause key seen by its sample stops the game after this frame, which runs whole.
 void PlayFrame() {
-  playFrames += 1;
+  Core.loop.playFrames += 1;
   Game.resultsCounter = PlayStep();
   if (Game.resultsCounter != 0) WatchPlayEnded(Game.resultsCounter);
   if (Game.resultsCounter > 0) ResultsStep();
   if (Game.resultsCounter < 0) {
-    loopState = LoopState::GameEnd;
+    loopState = LoopStep::GameEnd;
   } else if (Game.resultsCounter > 0) {
-    loopState = LoopState::Results;
+    loopState = LoopStep::Results;
   } else if (PausePressed(PlayKeys)) {
     EnterPause();
   }
@@ -72,7 +69,7 @@ void PausedFrame() {
   WatchPauseSampled(PauseKeys);
   if (PauseKeys.pressed[VK_ESCAPE_CODE] == 1) {
     Game.resultsCounter = -1;  // abandoned, as from play; the title entry stops the track
-    loopState = LoopState::GameEnd;
+    loopState = LoopStep::GameEnd;
     WatchPlayEnded(-1);
   } else if (PausePressed(PauseKeys)) {
     LeavePause();  // the next frame plays
@@ -116,46 +113,46 @@ void ResultsStep() {
 void RunToPacePoint() {
   for (;;) {
     switch (loopState) {
-      case LoopState::TitleEntry:
+      case LoopStep::TitleEntry:
         EnterTitle();
-        loopState = LoopState::Title;
+        loopState = LoopStep::Title;
         break;
-      case LoopState::Title:
+      case LoopStep::Title:
         if (!TitleFrame()) return;  // paced
-        loopState = LoopState::GameStart;
+        loopState = LoopStep::GameStart;
         break;
-      case LoopState::GameStart:
+      case LoopStep::GameStart:
         WatchGameStarting();
         StartGame();
         Game.screenPhase = 1;
         Game.resultsCounter = 0;
-        loopState = LoopState::Playing;
+        loopState = LoopStep::Playing;
         break;
-      case LoopState::Playing:
-        if (pauseAsked) {  // this frame is already a paused one
-          pauseAsked = false;
+      case LoopStep::Playing:
+        if (Core.loop.pauseAsked != 0) {  // this frame is already a paused one
+          Core.loop.pauseAsked = 0;
           EnterPause();
           break;
         }
         PlayFrame();
-        if (loopState == LoopState::GameEnd) break;
+        if (loopState == LoopStep::GameEnd) break;
         return;  // paced
-      case LoopState::Paused:
+      case LoopStep::Paused:
         PausedFrame();
-        if (loopState == LoopState::GameEnd) break;
+        if (loopState == LoopStep::GameEnd) break;
         return;  // paced
-      case LoopState::Results:
+      case LoopStep::Results:
         ResultsStep();
         if (Game.resultsCounter < 0) {
-          loopState = LoopState::GameEnd;
+          loopState = LoopStep::GameEnd;
           break;
         }
         return;  // paced
-      case LoopState::GameEnd:
+      case LoopStep::GameEnd:
         // Abandoned or finished, every game goes through the record once.
         UpdateRecord();
         WatchGameFinished();
-        loopState = LoopState::TitleEntry;
+        loopState = LoopStep::TitleEntry;
         break;
     }
   }
@@ -176,20 +173,16 @@ void PaceFrame() {
   Game.lastFrameTick = now + static_cast<uint32_t>(wait);
 }
 
-void ResetFrameLoop() {
-  loopState = LoopState::TitleEntry;
-  pauseAsked = false;
-  playFrames = 0;
-}
+void ResetFrameLoop() { Core.loop = CORE_START.loop; }
 
 // Taken by the next frame, and only by a game in play: the title and the results go on.
 void RequestPause() {
-  if (loopState == LoopState::Playing) pauseAsked = true;
+  if (loopState == LoopStep::Playing) Core.loop.pauseAsked = 1;
 }
 
-bool GamePaused() { return loopState == LoopState::Paused; }
+bool GamePaused() { return loopState == LoopStep::Paused; }
 
-uint32_t PlayFramesRun() { return playFrames; }
+uint32_t PlayFramesRun() { return Core.loop.playFrames; }
 
 int32_t RiseOffset() {
   const int32_t c = RiseState.riseCounter;
