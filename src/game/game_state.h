@@ -117,7 +117,7 @@ struct CoreState {
   uint32_t random;                  // the rules' random source
   uint32_t spriteVariants;          // the painter's sprite generator, never 0
   SpriteFrame spriteFrame;          // the play frame the painter drew last
-  FrameLoop loop;                   // the frame loop's step
+  FrameLoop loop;                   // the frame loop's step and its count of play frames
 };
 
 // Everything 0 but the values that mean "nothing yet": no rings waiting, the title
