@@ -169,6 +169,17 @@ uint32_t SpriteVariantState() { return Core.spriteVariants; }
 // xorshift32 stays at 0 once there, so 0 never becomes the state.
 void SetSpriteVariantState(uint32_t state) {
   Core.spriteVariants = state != 0 ? state : VARIANT_SEED;
+  Core.spriteFrame = SpriteFrame{};
+}
+
+bool BeginSpriteFrame(uint32_t frame) {
+  SpriteFrame& last = Core.spriteFrame;
+  if (last.known != 0 && last.frame == frame) {
+    Core.spriteVariants = last.start;  // the same variants, and the same state after them
+    return false;
+  }
+  last = SpriteFrame{1, frame, Core.spriteVariants};
+  return true;
 }
 
 void DrawGridLines(Surface& target, int32_t riseOffset, int32_t brightness) {

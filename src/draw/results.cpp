@@ -75,7 +75,7 @@ const char* ResultRank() {
 
 }  // namespace
 
-void DrawWarning(Surface& target) {
+void DrawWarning(Surface& target, bool sound) {
   // Only real panels in the top two rows count; marked ring walls are already 0 here.
   int32_t count = 0;
   for (int32_t c = 0; c < FIELD_COLUMNS; ++c)
@@ -84,8 +84,9 @@ void DrawWarning(Surface& target) {
   if (count == 0) return;
   DrawLabel(target, 16, 3, WEIGHT_BOLD, UNDERLINED, 0, 75, BK_TRANSPARENT, WARNING_COLOUR,
             "WARNING!!");
-  // Sent from the paint itself: one paint per frame restarts the sound every 0.5 s.
-  if (Game.frameCount % WARNING_SOUND_PERIOD == 0) SendSound("play wrn from 0");
+  // Sent from the frame's first paint, so it restarts every 0.5 s of play however often
+  // a frame is painted.
+  if (sound && Game.frameCount % WARNING_SOUND_PERIOD == 0) SendSound("play wrn from 0");
 }
 
 void DrawResults(Surface& target, int32_t step) {
