@@ -1,7 +1,7 @@
 // One paint: the screen that screenPhase and resultsCounter select, drawn into the
 // target in a fixed order over a black background. The rules' state is only read; a paint
 // does change two things of its own: the sprite picker advances the painter's generator,
-// and the warning restarts its sound every 25 frames from inside the paint.
+// and the warning restarts its sound from inside the paint.
 #include "draw/paint.h"
 
 #include "draw/field_draw.h"
@@ -11,7 +11,7 @@
 
 namespace {
 constexpr Colour BLACK = {0, 0, 0};
-constexpr int32_t RESULTS_STEP_BASE = 121;  // DrawResults gets resultsCounter - 121
+constexpr int32_t RESULTS_STEP_BASE = 121;  // results counter before the table's first step
 
 void PaintTitle(Surface& target) {
   DrawGridLines(target, 0, 0);

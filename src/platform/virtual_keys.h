@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr int32_t KEY_SOURCE_KEYBOARD = 0;  // physical keys, by keycode
+constexpr int32_t KEY_SOURCE_KEYBOARD = 0;  // physical keys (the main block by position)
 constexpr int32_t KEY_SOURCE_PAD = 1;       // a gamepad layer
 constexpr int32_t KEY_SOURCES = 8;          // one bit each in the down mask
 
