@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "alloc_count.h"
+#include "support/alloc_count.h"
 #include "modes/mode_table.h"
 #include "support/flow_support.h"
 #include "support/random_keys.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/alloc_count.h"
+#include "support/alloc_count.h"
 #include "flow/watch.h"
 #include "modes/progression.h"
 #include "modes/save_file.h"
