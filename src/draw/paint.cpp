@@ -13,7 +13,7 @@
 
 namespace {
 constexpr Colour BLACK = {0, 0, 0};
-constexpr int32_t RESULTS_STEP_BASE = 121;  // DrawResults gets resultsCounter - 121
+constexpr int32_t RESULTS_STEP_BASE = 121;  // results counter before the table's first step
 
 void PaintTitle(Surface& target) {
   DrawGridLines(target, 0, 0);
