@@ -38,6 +38,7 @@ void PaintPause(Surface& target) {
   DrawScore(target, 0);
   DrawSidePanel(target, 0);
   DrawPauseLabel(target);
+  DrawPauseHints(target);
 }
 
 void PaintResults(Surface& target) {

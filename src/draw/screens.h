@@ -14,5 +14,9 @@ void DrawScore(Surface& target, int32_t brightness);
 void DrawSidePanel(Surface& target, int32_t brightness);
 void DrawScorePopups(Surface& target);
 void DrawPauseLabel(Surface& target);  // "PAUSE", centred over the field
+// Under "PAUSE": how to go on and how to abandon, with the controller's buttons when one is
+// connected; the text it draws.
+void DrawPauseHints(Surface& target);
+const char* PauseHintText();
 void DrawWarning(Surface& target);
 void DrawResults(Surface& target, int32_t step);

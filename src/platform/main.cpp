@@ -24,6 +24,7 @@
 #include "platform/display_loss.h"
 #include "platform/files.h"
 #include "platform/gamepad.h"
+#include "platform/language.h"
 #include "platform/options.h"
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_commands.h"
@@ -111,6 +112,8 @@ int main(int argc, char** argv) {
   SetWindowAwayHook(RequestPause);  // a game in play pauses when the player turns away
   TextLayerStartup();
   SetTextLayer(DrawTextRun);
+  SelectLanguage(options.language);  // before the first text: the dialog, the title
+  SetControllerPresence(GamepadConnected);
   SetKeySource(VirtualKeyDown);
   SetClock(SdlClock, SdlSleep);
   LoadSheets();

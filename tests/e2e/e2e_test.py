@@ -26,6 +26,8 @@ from gamewin import Shot, read_field  # noqa: E402
 
 BINARY = None
 CAPTION = "ファイル破損エラー"
+LOCALE_VARIABLES = ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG")
+BOX = (30, 394, 330, 470)  # the title's description box: left, top, right, bottom
 
 
 class Xlib:
@@ -169,6 +171,10 @@ class XvfbGame(unittest.TestCase):
         self.events = GameEvents(os.path.join(self.dir, "events.log"))
         self.env = self.events.env(dict(os.environ, DISPLAY=self.display, SDL_AUDIODRIVER="dummy"))
         self.env.pop("WAYLAND_DISPLAY", None)
+        # The game sees the C locale, whatever the tester's is: the game's own Japanese texts.
+        for name in LOCALE_VARIABLES:
+            self.env.pop(name, None)
+        self.env["LANG"] = "C"
         self.x = Xlib(self.display)
         self.game = None
 
@@ -516,6 +522,52 @@ class GameUnderXvfb(XvfbGame):
         self.game.send_signal(signal.SIGTERM)
         self.assertEqual(self.wait_exit(), 0)
         self.assertEqual(self.save_bytes(), bytes(40))
+
+
+class LanguageUnderXvfb(XvfbGame):
+    """The title's description box in the player's language, chosen from the locale
+    variables alone: this machine need not have generated any of these locales."""
+
+    def title_under(self, *options, **variables):
+        """The settled title picture of one run with these locale variables only."""
+        kept = self.env
+        self.env = {k: v for k, v in kept.items() if k not in LOCALE_VARIABLES}
+        self.env.update(variables)
+        try:
+            self.start(*options)
+            w = self.game_window()
+            picture = self.wait_title(w)
+            self.x.send_close(w)
+            self.assertEqual(self.wait_exit(), 0)
+        finally:
+            self.env = kept
+        return picture
+
+    @staticmethod
+    def outside_box(rgb):
+        """The picture with the description box blanked."""
+        rows = []
+        left, top, right, bottom = BOX
+        for y in range(480):
+            row = rgb[y * 360 * 3:(y + 1) * 360 * 3]
+            if top <= y < bottom:
+                row = row[:left * 3] + bytes((right - left) * 3) + row[right * 3:]
+            rows.append(row)
+        return b"".join(rows)
+
+    def test_the_box_is_japanese_under_c_and_ja_and_english_under_other_locales(self):
+        c = self.title_under(LANG="C")
+        self.assertEqual(self.title_under(), c, "no locale is the C locale")
+        self.assertEqual(self.title_under(LC_ALL="POSIX", LANG="en_US.UTF-8"), c)
+        self.assertEqual(self.title_under(LANG="ja_JP.UTF-8"), c, "Japanese is the C picture")
+        english = self.title_under(LANG="en_US.UTF-8")
+        self.assertNotEqual(english, c)
+        self.assertEqual(self.outside_box(english), self.outside_box(c),
+                         "only the description box changes")
+        self.assertEqual(self.title_under(LANG="de_DE.UTF-8"), english, "no catalogue: English")
+        self.assertEqual(self.title_under(LANGUAGE="en", LANG="ja_JP.UTF-8"), english)
+        self.assertEqual(self.title_under("--language", "en", LANG="C"), english)
+        self.assertEqual(self.title_under("--language", "ja", LANG="en_US.UTF-8"), c)
 
 
 if __name__ == "__main__":
