@@ -7,6 +7,7 @@
 #include "draw/field_draw.h"
 #include "draw/screens.h"
 #include "flow/frame_loop.h"
+#include "flow/how_to_play.h"
 #include "game/game_state.h"
 
 namespace {
@@ -56,7 +57,9 @@ void PaintScreen(Surface& target) {
   // The game is over and the title is due: keep the last picture.
   if (Game.screenPhase == 1 && Game.resultsCounter < 0) return;
   FillRect(target, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, BLACK);
-  if (Game.screenPhase == 0) {
+  if (HowToPlayOpen()) {
+    PaintHowToPlay(target);
+  } else if (Game.screenPhase == 0) {
     PaintTitle(target);
   } else if (Game.resultsCounter == 0) {
     if (GamePaused()) {

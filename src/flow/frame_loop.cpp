@@ -1,10 +1,11 @@
-// The frame loop: title entry, title frames, game start, play, pause and results frames
-// and the game end, run one paced frame at a time; the title and results steps; the frame
+// The frame loop: title entry, title frames, HOW TO PLAY, game start, play, pause and results
+// frames and the game end, run one paced frame at a time; the title and results steps; the frame
 // pacing on the wrapping millisecond clock; and the values the painter derives.
 #include "flow/frame_loop.h"
 
 #include "field/field.h"
 #include "field/rising.h"
+#include "flow/how_to_play.h"
 #include "flow/keys.h"
 #include "flow/play.h"
 #include "flow/watch.h"
@@ -13,7 +14,7 @@
 #include "ports/ports.h"
 
 namespace {
-enum class LoopState { TitleEntry, Title, GameStart, Playing, Paused, Results, GameEnd };
+enum class LoopState { TitleEntry, Title, HowToPlay, GameStart, Playing, Paused, Results, GameEnd };
 LoopState loopState = LoopState::TitleEntry;
 bool pauseAsked = false;  // the window went away while a game was in play
 
@@ -29,6 +30,10 @@ void EnterTitle() {
 bool TitleFrame() {
   SampleKeys(TitleKeys);
   TitleStep(TitleKeys.pressed);
+  if (TitleKeys.pressed[VK_F1_CODE] == 1 || TitleKeys.pressed[VK_H_CODE] == 1) {
+    OpenHowToPlay();  // F1, H, or a controller's Y
+    return false;
+  }
   if (TitleKeys.pressed[VK_Z_CODE] == 1 && ModeUnlocked(Game.titleSelection) != 0) return true;
   return WatchTitleStarts(TitleKeys.pressed);
 }
@@ -119,9 +124,19 @@ void RunToPacePoint() {
         loopState = LoopState::Title;
         break;
       case LoopState::Title:
-        if (!TitleFrame()) return;  // paced
+        if (!TitleFrame()) {
+          if (HowToPlayOpen()) loopState = LoopState::HowToPlay;
+          return;  // paced
+        }
         loopState = LoopState::GameStart;
         break;
+      case LoopState::HowToPlay:
+        HowToPlayFrame();
+        if (!HowToPlayOpen()) {  // Escape, or the last page done: the title
+          loopState = LoopState::TitleEntry;
+          break;
+        }
+        return;  // paced
       case LoopState::GameStart:
         WatchGameStarting();
         StartGame();
@@ -177,6 +192,12 @@ void PaceFrame() {
 void ResetFrameLoop() {
   loopState = LoopState::TitleEntry;
   pauseAsked = false;
+  ResetHowToPlay();
+}
+
+void StartWithHowToPlay() {
+  OpenHowToPlay();
+  loopState = LoopState::HowToPlay;
 }
 
 // Taken by the next frame, and only by a game in play: the title and the results go on.

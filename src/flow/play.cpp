@@ -37,6 +37,8 @@ void ClearGrids() {
   }
 }
 
+}  // namespace
+
 // Rise or vanish, never both: nothing rises while rings wait.
 void RiseOrVanish() {
   if (PlayKeys.pressed[VK_C_CODE] == 1 && Game.vanishWait < VANISH_WAIT) {
@@ -49,6 +51,7 @@ void RiseOrVanish() {
   }
 }
 
+namespace {
 // Every fifth rotation forces a rise; while rings wait the request is held back.
 void BrainAttackRule() {
   if (Game.mode != MODE_BRAIN || Game.rotationsSinceRise < BRAIN_ROTATIONS) return;
@@ -59,6 +62,8 @@ void BrainAttackRule() {
     Game.rotationsSinceRise = BRAIN_ROTATIONS;
   }
 }
+
+}  // namespace
 
 void TakeNewRings() {
   if (DetectRings(Game.chainCount) <= 0) return;
@@ -71,6 +76,7 @@ void TakeNewRings() {
   SendSound(ExplosionSound(Game.chainCount, Game.pendingScore));
 }
 
+namespace {
 void ClearBookkeeping() {
   const int32_t c = CheckModeClear() != 0 ? 1 : Game.clearCounter;
   if (c == 0) {

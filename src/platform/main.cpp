@@ -125,6 +125,7 @@ int main(int argc, char** argv) {
   WatchDisplayLoss(CloseSoundsAndSave);  // only once the records are loaded
 
   GamepadStartup();
+  if (options.howToPlay && !replayRun) StartWithHowToPlay();
   TestEvent("ready");
   RunFrames();
   GamepadShutdown();

@@ -18,6 +18,7 @@
 
 #include "draw/screens.h"
 #include "draw/text.h"
+#include "flow/how_to_play.h"
 #include "game/game_state.h"
 #include "modes/mode_table.h"
 #include "modes/records.h"
@@ -253,6 +254,26 @@ TEST_F(ShippedTexts, FitTheirBoxesByWords) {
       EXPECT_LE(MessageCells(PauseHintText()) * 6, SCREEN_WIDTH) << PauseHintText();
     }
     SetControllerPresence(nullptr);
+    // HOW TO PLAY: each caption in three lines across the screen above the field; the
+    // header's title and its longest status on one line; the formula below the field; each
+    // line of the page of keys.
+    for (int32_t page = 0; page < LESSON_COUNT; ++page)
+      ExpectFits(Tr(LessonPlans[page].caption), 8, SCREEN_WIDTH - 8, 14, 7, LESSON_CAPTION_LINES);
+    const char* title = Tr("HOW TO PLAY");
+    for (int32_t phase : {LESSON_TRYING, LESSON_SHOWING, LESSON_DONE})
+      for (int32_t shown : {0, 1}) {
+        Lessons.phase = phase;
+        Lessons.shown = shown;
+        const int32_t cells = MessageCells(title) + 4 + 2 + MessageCells(LessonStatusText());
+        EXPECT_LE(cells * 6 + 8, SCREEN_WIDTH) << LessonStatusText();
+      }
+    ResetHowToPlay();
+    EXPECT_LE(MessageCells(Tr("(corners + 3 x enclosed) x (ring panels - 4) x 10")) * 7 + 8,
+              SCREEN_WIDTH);
+    const char* lines[32];
+    const int32_t n = KeysPageLines(lines, 32);
+    for (int32_t k = 0; k < n; ++k)
+      EXPECT_LE(MessageCells(Tr(lines[k])) * 6 + 6, SCREEN_WIDTH) << Tr(lines[k]);
   }
 }
 
