@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
   TextLayerStartup();
   SetTextLayer(DrawTextRun);
   SelectLanguage(options.language);  // before the first text: the dialog, the title
+  TestEvent("language %s", SelectedLanguage()[0] != '\0' ? SelectedLanguage() : "none");
   SetControllerPresence(GamepadConnected);
   SetKeySource(VirtualKeyDown);
   SetClock(SdlClock, SdlSleep);
