@@ -381,8 +381,11 @@ class GameUnderXvfb(XvfbGame):
         paused = self.settled_shot(w)
         rows, offset = read_field(Shot(paused))
         self.assertEqual(offset, 0, "the grid at rest")
-        # Rows 5 and 6 hold the "PAUSE" label; every other cell is empty.
+        # Rows 5 and 6 hold the "PAUSE" label and the hint under it; every other cell is empty.
         self.assertEqual(set("".join(rows[:5] + rows[7:])), {"."}, "the field shows: %s" % rows)
+        hint = paused[257 * 360 * 3:269 * 360 * 3]
+        self.assertGreater(sum(1 for i in range(0, len(hint), 3) if any(hint[i:i + 3])), 300,
+                           "the keys that go on and abandon are named under PAUSE")
         self.save_png(w, "pause.png")
         self.press("x")  # keys of the game do nothing while it is paused
         self.events.wait_frames(50, alive=self.game)
