@@ -1,15 +1,8 @@
 // Labels and the description box: turns their arguments into one text run laid out by a
-// fixed advance and hands it to the text layer the platform plugs in (none: nothing drawn).
+// fixed advance and sends it through the text door (no layer plugged in: nothing drawn).
 #include "draw/text.h"
 
 #include <cstring>
-
-namespace {
-void NoText(Surface&, const TextRun&) {}
-TextLayer textLayer = NoText;
-}  // namespace
-
-void SetTextLayer(TextLayer layer) { textLayer = layer ? layer : NoText; }
 
 int32_t TextLength(const char* text) { return static_cast<int32_t>(std::strlen(text)); }
 
@@ -36,7 +29,7 @@ void DrawLabelRun(Surface& target, int32_t height, int32_t widthDivisor, LabelWe
   run.colour = colour;
   run.text = text;
   run.utf8 = utf8;
-  textLayer(target, run);
+  SendTextRun(target, run);
 }
 
 void DrawWrappedRun(Surface& target, int32_t left, int32_t top, int32_t right, int32_t bottom,
@@ -56,7 +49,7 @@ void DrawWrappedRun(Surface& target, int32_t left, int32_t top, int32_t right, i
   run.colour = colour;
   run.text = text;
   run.utf8 = utf8;
-  textLayer(target, run);
+  SendTextRun(target, run);
 }
 }  // namespace
 

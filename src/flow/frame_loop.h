@@ -14,7 +14,8 @@ void ResultsStep();
 // the caller then paints, presents and calls PaceFrame.
 void RunToPacePoint();
 void PaceFrame();       // sleeps out the rest of the 20 ms frame
-void ResetFrameLoop();  // back to the program-start state of the loop (tests)
+void ResetFrameLoop();  // the loop's step back to the title entry, no pause asked, no lesson
+                        // (tests)
 // The first frame opens HOW TO PLAY instead of the title (the launcher's first start, or
 // --how-to-play); leaving it goes to the title.
 void StartWithHowToPlay();

@@ -7,14 +7,12 @@
 #include "field/field.h"
 #include "field/popups.h"
 #include "field/rising.h"
-#include "field/vanish.h"
 #include "flow/keys.h"
 #include "flow/play.h"
 #include "game/game_state.h"
 #include "modes/progression.h"
+#include "modes/vanish.h"
 #include "ports/ports.h"
-
-LessonState Lessons = {HOW_TO_PLAY_CLOSED, LESSON_TRYING, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 // Each field is 7 columns by 13 rows; row 12 is the row rising into view.
 const LessonPlan LessonPlans[LESSON_COUNT] = {
@@ -228,13 +226,14 @@ bool LessonGoalReached() {
 
 void LoadLesson(int32_t page) {
   const LessonPlan& plan = LessonPlans[page];
-  ResetField();
+  TheField = CORE_START.field;
   for (int32_t r = 0; r < FIELD_ROWS; ++r)
     for (int32_t c = 0; c < FIELD_COLUMNS; ++c)
       TheField.panels[CellIndex(c, r)] = plan.rows[r][c] == '#' ? 1 : 0;
   TheField.cursorX = plan.cursorX;
   TheField.cursorY = plan.cursorY;
-  ResetScorePopups();
+  for (int32_t i = 0; i < POPUP_SLOTS; ++i) ScorePopups[i] = CORE_START.popups[i];
+  nextPopup = CORE_START.nextPopup;
   // SPEED 0 never rises by itself, PANEL 0 brings full rows; nothing waits to vanish, and
   // the first X starts a rise animation.
   Game.mode = MODE_ENDLESS;
@@ -251,7 +250,7 @@ void LoadLesson(int32_t page) {
   Game.deleteTimes = 0;
   Game.frameCount = 0;
   Game.clearCounter = 0;
-  ResetRiseTimers();
+  RiseState = CORE_START.rise;
   RiseState.riseCounter = RiseState.riseFrames + 1;
   ClearRequests();
   Lessons = LessonState{page, LESSON_TRYING, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -291,8 +290,4 @@ void HowToPlayFrame() {
     l.shown = 1;
     l.phase = LESSON_DONE;
   }
-}
-
-void ResetHowToPlay() {
-  Lessons = LessonState{HOW_TO_PLAY_CLOSED, LESSON_TRYING, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 }

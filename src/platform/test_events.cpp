@@ -9,11 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "flow/frame_loop.h"
-#include "flow/how_to_play.h"
 #include "game/game_state.h"
 #include "platform/window.h"
-#include "replay/replays.h"
+#include "program/program.h"
 
 namespace {
 
@@ -58,7 +56,7 @@ void ReportRings() {
 // HOW TO PLAY: "howtoplay <page> <phase>" for each page and phase shown, and the rings and
 // vanishes of its lessons as in play.
 bool ReportHowToPlay() {
-  if (!HowToPlayOpen()) {
+  if (Lessons.page == HOW_TO_PLAY_CLOSED) {
     reported.lessonPage = HOW_TO_PLAY_CLOSED;
     return false;
   }
@@ -77,8 +75,8 @@ bool ReportHowToPlay() {
 }
 
 void ReportScreens() {
-  if (ReplayRunning() != reported.replay) TestEvent("replay %d", ReplayRunning() ? 1 : 0);
-  reported.replay = ReplayRunning();
+  if (CoreReplayRunning() != reported.replay) TestEvent("replay %d", CoreReplayRunning() ? 1 : 0);
+  reported.replay = CoreReplayRunning();
   if (ReportHowToPlay()) return;
   const bool wasTitle = reported.screenPhase == 0;
   const bool wasPlay = reported.screenPhase == 1 && reported.resultsCounter == 0;
@@ -95,8 +93,8 @@ void ReportScreens() {
   } else if (Game.resultsCounter > 0 && Game.resultsCounter != reported.resultsCounter) {
     TestEvent("results %d", Game.resultsCounter);
   }
-  if (GamePaused() != reported.paused) TestEvent("pause %d", GamePaused() ? 1 : 0);
-  reported.paused = GamePaused();
+  if (CorePaused() != reported.paused) TestEvent("pause %d", CorePaused() ? 1 : 0);
+  reported.paused = CorePaused();
   reported.screenPhase = Game.screenPhase;
   reported.resultsCounter = Game.resultsCounter;
   reported.titleSelection = Game.titleSelection;

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "field/field.h"
-#include "field/vanish.h"
 #include "flow/frame_loop.h"
 #include "game/game_state.h"
 #include "modes/records.h"
+#include "modes/vanish.h"
 #include "support/core_snapshot.h"
 #include "support/flow_support.h"
 
@@ -340,17 +340,18 @@ TEST_F(HowToPlay, AGameAfterTheLessonsPlaysAsWithoutThem) {
                        : std::initializer_list<int32_t>{f % 3 == 0 ? VK_LEFT_CODE : VK_DOWN_CODE});
     coretest::CoreSnapshot s = coretest::TakeSnapshot();
     // Drawing only, and never reset by a game start: where the last turn was drawn, the
-    // shade, and which popup slot comes next.
+    // shade, which popup slot comes next; the title's frames since its last move; and the
+    // lessons' own closed record.
     s.field.rotX = s.field.rotY = s.field.shadePhase = 0;
+    s.game.titleSinceChange = 0;
     s.nextPopup = 0;
-    for (ScorePopup& p : s.popups) p.x = p.y = 0;
+    for (ScorePopup& p : s.popups) p = ScorePopup{};
+    s.lessons = CORE_START.lessons;
     return s;
   };
   const coretest::CoreSnapshot plain = game(false), after = game(true);
-  EXPECT_EQ(std::memcmp(&plain.field.panels, &after.field.panels, sizeof plain.field.panels), 0);
-  EXPECT_EQ(plain.game.score, after.game.score);
-  EXPECT_EQ(plain.random, after.random);
-  EXPECT_EQ(plain.game.upline, after.game.upline);
+  EXPECT_EQ(coretest::Differences(plain, after), "");
+  EXPECT_GT(plain.game.upline, 0) << "the game went somewhere";
 }
 
 }  // namespace

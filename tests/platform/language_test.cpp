@@ -23,8 +23,8 @@
 #include "modes/mode_table.h"
 #include "modes/records.h"
 #include "platform/text_layer.h"
+#include "ports/pixels.h"
 #include "ports/ports.h"
-#include "ports/surface.h"
 #include "program/program.h"
 #include "support/japanese_texts.h"
 
@@ -267,7 +267,7 @@ TEST_F(ShippedTexts, FitTheirBoxesByWords) {
         const int32_t cells = MessageCells(title) + 4 + 2 + MessageCells(LessonStatusText());
         EXPECT_LE(cells * 6 + 8, SCREEN_WIDTH) << LessonStatusText();
       }
-    ResetHowToPlay();
+    Lessons = CORE_START.lessons;
     EXPECT_LE(MessageCells(Tr("(corners + 3 x enclosed) x (ring panels - 4) x 10")) * 7 + 8,
               SCREEN_WIDTH);
     const char* lines[32];
