@@ -14,8 +14,8 @@ constexpr int32_t LESSON_CAPTION_LINES = 3;  // lines of a lesson's caption at m
 
 // One lesson as prepared: the field drawn as text, where the cursor starts, what it asks.
 struct LessonPlan {
-  const char* rows[13];  // rows 0..12 top to bottom, '#' a panel, '.' empty
-  int32_t cursorX;       // the cursor's start
+  const char* rows[FIELD_ROWS];  // rows 0..12 top to bottom, '#' a panel, '.' empty
+  int32_t cursorX;               // the cursor's start
   int32_t cursorY;
   int32_t rises;    // 1 = X raises the field in this lesson; 0 = it does not
   int32_t targetX;  // the cell a panel must reach (the first lesson), or -1
