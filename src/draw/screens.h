@@ -24,5 +24,7 @@ const char* PauseHintText();
 void PaintHowToPlay(Surface& target);
 const char* LessonStatusText();
 int32_t KeysPageLines(const char** lines, int32_t max);
-void DrawWarning(Surface& target);
+// "WARNING!!" while panels lie in the top two rows; with sound, every 25 frames it
+// restarts the warning sound too (false when the frame is painted again).
+void DrawWarning(Surface& target, bool sound);
 void DrawResults(Surface& target, int32_t step);

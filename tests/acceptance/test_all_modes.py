@@ -49,17 +49,17 @@ PUSH_FRAMES = 20  # the first row is pushed 21 frames into a game at the soonest
 
 def start_and_read(g, m):
     """Starts the selected mode and takes its first picture, the game held still, before
-    the first row is pushed (SPEED and PANEL grow with the rows) but after its first frame
-    (which may step SPEED and PANEL once when the last game had risen, until the second
-    frame sets the start values again). The frame numbers say whether the picture came in
-    time; one taken too late or too soon is taken again from a new start."""
+    the first row is pushed (SPEED and PANEL grow with the rows). The frame numbers say
+    whether the picture came in time; a late one is taken again from a new start."""
     for _ in range(5):
         g.down("z")
         _, started = g.event_frame("play %d" % m)
-        g.frames(1)  # past the first frame
+        # The game's first frame may still show the step its SPEED and PANEL take from the
+        # previous game's rise count (the second frame undoes it): the picture comes later.
+        g.frames(1)
         s, held = g.still_shot()
         g.up("z")
-        if 0 < held - started < PUSH_FRAMES:
+        if held - started < PUSH_FRAMES:
             return s
         g.key("Escape")
         g.wait_event("title %d" % m)

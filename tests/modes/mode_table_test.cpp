@@ -16,7 +16,7 @@ struct Row {
   const char* description;  // UTF-8
 };
 
-const Row Expected[MODE_COUNT] = {
+const Row Expected[] = {
     {"ENDLESS", 1, 1, 3, 2,
      "ゲームオーバーになるまで続ける基本的なモードです。10000点以上でクリアー。"},
     {"3MIN ATTACK", 1, 1, 1, 1, "３分間でのスコアを競います。5000点以上でクリアー。"},
@@ -63,7 +63,11 @@ std::vector<std::string> Numbers(const std::string& utf8) {
 
 }  // namespace
 
+// A mode added to the table (or taken away) fails here, before any row is read.
+constexpr size_t EXPECTED_ROWS = sizeof Expected / sizeof Expected[0];
+
 TEST(ModeTable, RowsHoldNamesAndNumbers) {
+  ASSERT_EQ(EXPECTED_ROWS, static_cast<size_t>(MODE_COUNT)) << "a row of Expected for each mode";
   for (int32_t m = 0; m < MODE_COUNT; ++m) {
     SCOPED_TRACE(m);
     const ModeRow& row = ModeTable[m];
@@ -81,6 +85,7 @@ TEST(ModeTable, RowsHoldNamesAndNumbers) {
 // default, are the catalogue's, and the language tests check their bytes); each states
 // the same numbers as the game's Japanese text, the goal and the start values.
 TEST(ModeTable, DescriptionsAreEnglishTextsWithTheNumbersOfTheJapanese) {
+  ASSERT_EQ(EXPECTED_ROWS, static_cast<size_t>(MODE_COUNT)) << "a row of Expected for each mode";
   for (int32_t m = 0; m < MODE_COUNT; ++m) {
     SCOPED_TRACE(m);
     const std::string english = ModeTable[m].description;
