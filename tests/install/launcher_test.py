@@ -41,6 +41,8 @@ echo "$FAKE_WHO" >> save.dat
 mkdir -p replays && echo "$FAKE_WHO" > "replays/by-$FAKE_WHO.tvr"
 """
 
+FIRST = "--how-to-play"  # what the launcher adds on a player's first start
+
 # Stand-ins for cmake and tools/install-deps.sh that write down their arguments.
 RECORDER = """#!/bin/sh
 for a in "$@"; do printf '%s\\0' "$a"; done >> "$RECORD_TO"
@@ -143,13 +145,15 @@ def check_folders(c, build, tmp):
         c.check("%s: data there leads to the sound set" % what, played.sounds == game.sounds)
         c.check("%s: save.dat is written there" % what,
                 os.path.isfile(os.path.join(where(folder), "save.dat")))
+        # The game directory is made now: a first start, which opens HOW TO PLAY.
         if settings_file:
             c.check("%s: the game is given --settings %s" % (what, settings_file),
-                    played.args == ["--settings", where(settings_file)] and
+                    played.args == [FIRST, "--settings", where(settings_file)] and
                     mode(os.path.dirname(where(settings_file))) == 0o700, repr(played.args))
         else:
             c.check("%s: no --settings and no settings folder" % what,
-                    played.args == [] and not os.path.exists(where("c o n f")), repr(played.args))
+                    played.args == [FIRST] and not os.path.exists(where("c o n f")),
+                    repr(played.args))
 
     # Without an absolute HOME and XDG_DATA_HOME there is no game directory: said, not run.
     played = start([game.command], clean_env(HOME="relative"), caller, "copy")
@@ -160,7 +164,7 @@ def check_folders(c, build, tmp):
     played = start([game.command], clean_env(XDG_DATA_HOME=os.path.join(tmp, "no home")),
                    caller, "copy", settings=True)
     c.check("without a folder for the settings the game starts without --settings",
-            played.status == 0 and played.args == [] and
+            played.status == 0 and played.args == [FIRST] and
             "the settings are not kept" in played.stderr, played.stderr)
 
 
@@ -171,6 +175,9 @@ def check_arguments(c, build, tmp):
     os.makedirs(caller)
     env = clean_env(HOME=os.path.join(tmp, "home"))
     at = lambda name: os.path.join(caller, name)  # noqa: E731
+    firsts = [start([game.command], env, caller, "copy").args for _ in range(2)]
+    c.check("the first start opens HOW TO PLAY, the next does not",
+            firsts == [[FIRST], []], repr(firsts))
     for args, given in [
             (["--replay", "x.tvr"], ["--replay", at("x.tvr")]),
             (["--replay=x.tvr"], ["--replay=" + at("x.tvr")]),
@@ -239,13 +246,15 @@ def check_play_sh(c, build, source, tmp):
             played.status == 0 and played.folder == gamedir and
             played.sounds == build_copy.sounds, "%s %s %s" % (played.folder, played.sounds,
                                                                played.stderr))
-    c.check("./play.sh --replay mine.tvr reaches the game as the caller's file",
-            played.args == ["--replay", os.path.join(caller, "mine.tvr")], repr(played.args))
+    c.check("./play.sh --replay mine.tvr reaches the game as the caller's file, on a first "
+            "start", played.args == [FIRST, "--replay", os.path.join(caller, "mine.tvr")],
+            repr(played.args))
 
     played = start([install.command], env, caller, "install")
-    c.check("the install, started next, plays its own sound set in the same directory",
-            played.folder == gamedir and played.sounds == install.sounds and
-            save_lines() == ["build", "install"], played.sounds)
+    c.check("the install, started next, plays its own sound set in the same directory, "
+            "which is no first start", played.folder == gamedir and
+            played.sounds == install.sounds and played.args == [] and
+            save_lines() == ["build", "install"], "%s %r" % (played.sounds, played.args))
 
     shutil.rmtree(out)
     c.check("rm -rf build leaves the records and the replays",
@@ -256,6 +265,7 @@ def check_play_sh(c, build, source, tmp):
     played, _ = play_sh("rebuilt")
     c.check("a new build's ./play.sh finds them and plays its own sounds again",
             played.status == 0 and played.sounds == build_copy.sounds and
+            played.args == ["--replay", os.path.join(caller, "mine.tvr")] and
             save_lines() == ["build", "install", "rebuilt"], played.stderr)
 
 
@@ -283,6 +293,7 @@ def window(build):
         data_home = os.path.join(tmp, "data home")
         gamedir = os.path.join(data_home, "tirvan")
         os.makedirs(home)
+        os.makedirs(gamedir, mode=0o700)  # a player's game directory, so no first start
         device = os.path.join(tmp, "device.raw")
         base = {k: v for k, v in os.environ.items()
                 if k not in ("WAYLAND_DISPLAY", "XDG_DATA_HOME", "XDG_CONFIG_HOME")}
