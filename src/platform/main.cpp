@@ -28,6 +28,7 @@
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_commands.h"
 #include "platform/test_events.h"
+#include "platform/verify_run.h"
 #include "platform/text_layer.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
@@ -96,9 +97,11 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  SetProblemSink(PrintProblem);
+  if (options.verifyCount > 0) return RunVerify(options.verify, options.verifyCount);
+
   const bool replayRun = options.replay != nullptr;
   savesRecords = !replayRun;
-  SetProblemSink(PrintProblem);
   UsePosixFiles();
   InstallReplays();
   // A replay that cannot be played says why before any window opens.
