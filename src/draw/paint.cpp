@@ -5,6 +5,7 @@
 #include "draw/paint.h"
 
 #include "draw/field_draw.h"
+#include "draw/replay_label.h"
 #include "draw/screens.h"
 #include "flow/frame_loop.h"
 #include "game/game_state.h"
@@ -66,4 +67,5 @@ void PaintScreen(Surface& target) {
   } else {
     PaintResults(target);
   }
+  if (Game.screenPhase == 1) DrawReplayLabel(target);
 }

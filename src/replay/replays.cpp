@@ -51,8 +51,14 @@ void PlayEnded(int32_t result) {
   }
 }
 
-const GameWatcher REPLAY_WATCHER = {TitleStarts, GameStarting,    PlaySampled,     PlaybackPaused,
-                                    PlayEnded,   PlaybackResults, PlaybackFinished};
+int32_t ReplaySpeed() {
+  if (!PlaybackRunning()) return 0;
+  return PlaybackFast() ? FAST_FRAMES : 1;
+}
+
+const GameWatcher REPLAY_WATCHER = {TitleStarts,     GameStarting,     PlaySampled,
+                                    PlaybackPaused,  PlayEnded,        PlaybackResults,
+                                    PlaybackFinished, ReplaySpeed};
 
 }  // namespace
 
