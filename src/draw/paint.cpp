@@ -4,9 +4,11 @@
 // and the warning restarts its sound every 25 frames from inside the paint.
 #include "draw/paint.h"
 
+#include "draw/browser_draw.h"
 #include "draw/field_draw.h"
 #include "draw/replay_label.h"
 #include "draw/screens.h"
+#include "flow/browser.h"
 #include "flow/frame_loop.h"
 #include "game/game_state.h"
 
@@ -56,7 +58,9 @@ void PaintScreen(Surface& target) {
   // The game is over and the title is due: keep the last picture.
   if (Game.screenPhase == 1 && Game.resultsCounter < 0) return;
   FillRect(target, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, BLACK);
-  if (Game.screenPhase == 0) {
+  if (Browser.open != 0) {
+    PaintBrowser(target);
+  } else if (Game.screenPhase == 0) {
     PaintTitle(target);
   } else if (Game.resultsCounter == 0) {
     if (GamePaused()) {

@@ -5,6 +5,7 @@
 
 #include "field/field.h"
 #include "field/rising.h"
+#include "flow/browser.h"
 #include "flow/keys.h"
 #include "flow/play.h"
 #include "flow/watch.h"
@@ -13,7 +14,7 @@
 #include "ports/ports.h"
 
 namespace {
-enum class LoopState { TitleEntry, Title, GameStart, Playing, Paused, Results, GameEnd };
+enum class LoopState { TitleEntry, Title, Browser, GameStart, Playing, Paused, Results, GameEnd };
 LoopState loopState = LoopState::TitleEntry;
 bool pauseAsked = false;  // the window went away while a game was in play
 
@@ -119,9 +120,20 @@ void RunToPacePoint() {
         loopState = LoopState::Title;
         break;
       case LoopState::Title:
-        if (!TitleFrame()) return;  // paced
+        if (!TitleFrame()) {
+          if (TitleKeys.pressed[VK_L_CODE] == 1 && OpenBrowser()) loopState = LoopState::Browser;
+          return;  // paced
+        }
         loopState = LoopState::GameStart;
         break;
+      case LoopState::Browser:  // the REPLAYS screen, on the title's key pair
+        SampleKeys(TitleKeys);
+        if (BrowserStep(TitleKeys.pressed)) {
+          loopState = LoopState::GameStart;
+          break;
+        }
+        if (Browser.open == 0) loopState = LoopState::TitleEntry;
+        return;  // paced
       case LoopState::GameStart:
         WatchGameStarting();
         StartGame();
@@ -154,7 +166,10 @@ void RunToPacePoint() {
         UpdateRecord();
         WatchGameFinished();
         loopState = LoopState::TitleEntry;
-        break;
+        if (!BrowserTakesBack()) break;
+        EnterTitle();  // the title's values and no music, but the browser's screen
+        loopState = LoopState::Browser;
+        return;  // paced
     }
   }
 }
@@ -176,6 +191,7 @@ void PaceFrame() {
 
 void ResetFrameLoop() {
   loopState = LoopState::TitleEntry;
+  ResetBrowser();
   pauseAsked = false;
 }
 

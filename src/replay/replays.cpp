@@ -8,6 +8,7 @@
 #include "replay/playback.h"
 #include "replay/recorder.h"
 #include "replay/replay_file.h"
+#include "replay/shelf.h"
 
 namespace {
 
@@ -62,7 +63,10 @@ const GameWatcher REPLAY_WATCHER = {TitleStarts,     GameStarting,     PlaySampl
 
 }  // namespace
 
-void InstallReplays() { SetGameWatcher(&REPLAY_WATCHER); }
+void InstallReplays() {
+  SetGameWatcher(&REPLAY_WATCHER);
+  SetReplayShelf(&REPLAY_SHELF);
+}
 
 void ResetReplays() {
   ResetRecorder();
