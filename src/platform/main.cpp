@@ -29,6 +29,7 @@
 #include "platform/sound/sound_commands.h"
 #include "platform/test_events.h"
 #include "platform/verify_run.h"
+#include "platform/video_export.h"
 #include "platform/text_layer.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
@@ -99,6 +100,9 @@ int main(int argc, char** argv) {
 
   SetProblemSink(PrintProblem);
   if (options.verifyCount > 0) return RunVerify(options.verify, options.verifyCount);
+  if (options.exportReplay != nullptr)
+    return RunExport(options.exportReplay, options.exportVideo,
+                     options.scale == SCALE_AUTOMATIC ? EXPORT_SCALE_DEFAULT : options.scale);
 
   const bool replayRun = options.replay != nullptr;
   savesRecords = !replayRun;

@@ -149,7 +149,8 @@ def check_files(c, layout, icongen=None, tiles=None):
     for section in ["OPTIONS", "FILES", "SEE ALSO"]:
         c.check("the manual page has %s" % section, "\n" + section + "\n" in page)
     c.check("the manual page lists --help and --version", "--help" in page and "--version" in page)
-    c.check("the manual page lists --verify", "--verify" in page)
+    c.check("the manual page lists --verify and --export",
+            "--verify" in page and "--export" in page)
     check_mime(c, L)
 
 
