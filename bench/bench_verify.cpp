@@ -10,7 +10,6 @@
 
 #include "ports/ports.h"
 #include "program/verify.h"
-#include "replay/replays.h"
 #include "support/fakes.h"
 
 namespace {
@@ -23,7 +22,6 @@ void BM_VerifyThreeMinuteGame(benchmark::State& state) {
   fakes::RecordProblems();
   SetSoundSink(nullptr);
   SetKeySource(nullptr);
-  InstallReplays();
   fakes::Files()["game.tvr"].bytes = bytes;
   for (auto _ : state) {
     const VerifyResult r = VerifyReplayFile("game.tvr");

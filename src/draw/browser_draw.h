@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "ports/surface.h"
+#include "ports/pixels.h"
 
 constexpr int32_t BROWSER_TOP = 56;          // pixels: top of the first line's band
 constexpr int32_t BROWSER_ROW_PIXELS = 20;   // pixels from one line to the next

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "ports/surface.h"
+#include "ports/pixels.h"
 
 constexpr int32_t REPLAY_LABEL_LEFT = 3;    // pixels: left edge of the label's texts
 constexpr int32_t REPLAY_LABEL_TOP = 330;   // pixels: top of REPLAY

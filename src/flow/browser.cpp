@@ -2,8 +2,6 @@
 // removal, and the way into a replay and back. The files themselves are the shelf's.
 #include "flow/browser.h"
 
-ReplayBrowser Browser;
-
 namespace {
 const ReplayShelf* shelf = nullptr;
 
@@ -77,9 +75,4 @@ bool BrowserTakesBack() {
   Relist();
   Browser.open = 1;
   return true;
-}
-
-void ResetBrowser() {
-  Browser = ReplayBrowser{};
-  Browser.removing = -1;
 }

@@ -14,9 +14,7 @@
 #include "ports/ports.h"
 
 namespace {
-enum class LoopState { TitleEntry, Title, Browser, GameStart, Playing, Paused, Results, GameEnd };
-LoopState loopState = LoopState::TitleEntry;
-bool pauseAsked = false;  // the window went away while a game was in play
+LoopStep& loopState = Core.loop.step;
 
 void EnterTitle() {
   Game.screenPhase = 0;
@@ -41,12 +39,12 @@ bool PausePressed(const KeyState& keys) {
 // The track keeps its place while the game stands still.
 void EnterPause() {
   SendSound(PlaysFirstTrack(Game.mode) ? "pause bgm1" : "pause bgm2");
-  loopState = LoopState::Paused;
+  loopState = LoopStep::Paused;
 }
 
 void LeavePause() {
   SendSound(PlaysFirstTrack(Game.mode) ? "resume bgm1" : "resume bgm2");
-  loopState = LoopState::Playing;
+  loopState = LoopStep::Playing;
 }
 
 // One play frame. The frame that ends the game already runs the first results step; a
@@ -56,9 +54,9 @@ void PlayFrame() {
   if (Game.resultsCounter != 0) WatchPlayEnded(Game.resultsCounter);
   if (Game.resultsCounter > 0) ResultsStep();
   if (Game.resultsCounter < 0) {
-    loopState = LoopState::GameEnd;
+    loopState = LoopStep::GameEnd;
   } else if (Game.resultsCounter > 0) {
-    loopState = LoopState::Results;
+    loopState = LoopStep::Results;
   } else if (PausePressed(PlayKeys)) {
     EnterPause();
   }
@@ -71,7 +69,7 @@ void PausedFrame() {
   WatchPauseSampled(PauseKeys);
   if (PauseKeys.pressed[VK_ESCAPE_CODE] == 1) {
     Game.resultsCounter = -1;  // abandoned, as from play; the title entry stops the track
-    loopState = LoopState::GameEnd;
+    loopState = LoopStep::GameEnd;
     WatchPlayEnded(-1);
   } else if (PausePressed(PauseKeys)) {
     LeavePause();  // the next frame plays
@@ -115,60 +113,60 @@ void ResultsStep() {
 void RunToPacePoint() {
   for (;;) {
     switch (loopState) {
-      case LoopState::TitleEntry:
+      case LoopStep::TitleEntry:
         EnterTitle();
-        loopState = LoopState::Title;
+        loopState = LoopStep::Title;
         break;
-      case LoopState::Title:
+      case LoopStep::Title:
         if (!TitleFrame()) {
-          if (TitleKeys.pressed[VK_L_CODE] == 1 && OpenBrowser()) loopState = LoopState::Browser;
+          if (TitleKeys.pressed[VK_L_CODE] == 1 && OpenBrowser()) loopState = LoopStep::Browser;
           return;  // paced
         }
-        loopState = LoopState::GameStart;
+        loopState = LoopStep::GameStart;
         break;
-      case LoopState::Browser:  // the REPLAYS screen, on the title's key pair
+      case LoopStep::Browser:  // the REPLAYS screen, on the title's key pair
         SampleKeys(TitleKeys);
         if (BrowserStep(TitleKeys.pressed)) {
-          loopState = LoopState::GameStart;
+          loopState = LoopStep::GameStart;
           break;
         }
-        if (Browser.open == 0) loopState = LoopState::TitleEntry;
+        if (Browser.open == 0) loopState = LoopStep::TitleEntry;
         return;  // paced
-      case LoopState::GameStart:
+      case LoopStep::GameStart:
         WatchGameStarting();
         StartGame();
         Game.screenPhase = 1;
         Game.resultsCounter = 0;
-        loopState = LoopState::Playing;
+        loopState = LoopStep::Playing;
         break;
-      case LoopState::Playing:
-        if (pauseAsked) {  // this frame is already a paused one
-          pauseAsked = false;
+      case LoopStep::Playing:
+        if (Core.loop.pauseAsked != 0) {  // this frame is already a paused one
+          Core.loop.pauseAsked = 0;
           EnterPause();
           break;
         }
         PlayFrame();
-        if (loopState == LoopState::GameEnd) break;
+        if (loopState == LoopStep::GameEnd) break;
         return;  // paced
-      case LoopState::Paused:
+      case LoopStep::Paused:
         PausedFrame();
-        if (loopState == LoopState::GameEnd) break;
+        if (loopState == LoopStep::GameEnd) break;
         return;  // paced
-      case LoopState::Results:
+      case LoopStep::Results:
         ResultsStep();
         if (Game.resultsCounter < 0) {
-          loopState = LoopState::GameEnd;
+          loopState = LoopStep::GameEnd;
           break;
         }
         return;  // paced
-      case LoopState::GameEnd:
+      case LoopStep::GameEnd:
         // Abandoned or finished, every game goes through the record once.
         UpdateRecord();
         WatchGameFinished();
-        loopState = LoopState::TitleEntry;
+        loopState = LoopStep::TitleEntry;
         if (!BrowserTakesBack()) break;
         EnterTitle();  // the title's values and no music, but the browser's screen
-        loopState = LoopState::Browser;
+        loopState = LoopStep::Browser;
         return;  // paced
     }
   }
@@ -189,18 +187,14 @@ void PaceFrame() {
   Game.lastFrameTick = now + static_cast<uint32_t>(wait);
 }
 
-void ResetFrameLoop() {
-  loopState = LoopState::TitleEntry;
-  ResetBrowser();
-  pauseAsked = false;
-}
+void ResetFrameLoop() { Core.loop = CORE_START.loop; }
 
 // Taken by the next frame, and only by a game in play: the title and the results go on.
 void RequestPause() {
-  if (loopState == LoopState::Playing) pauseAsked = true;
+  if (loopState == LoopStep::Playing) Core.loop.pauseAsked = 1;
 }
 
-bool GamePaused() { return loopState == LoopState::Paused; }
+bool GamePaused() { return loopState == LoopStep::Paused; }
 
 int32_t RiseOffset() {
   const int32_t c = RiseState.riseCounter;

@@ -4,15 +4,12 @@
 
 #include <cstdio>
 
-#include "modes/mode_table.h"
 #include "platform/files.h"
 #include "ports/ports.h"
 #include "program/verify.h"
-#include "replay/replays.h"
 
 int RunVerify(const char* const* files, int count) {
   UsePosixFiles();
-  InstallReplays();
   int status = 0;
   for (int i = 0; i < count; ++i) {
     const VerifyResult r = VerifyReplayFile(files[i]);
@@ -21,7 +18,7 @@ int RunVerify(const char* const* files, int count) {
       status = 1;
       continue;
     }
-    std::printf("%s: %s, SCORE %.6d, %d frames, %s\n", files[i], ModeTable[r.mode].name, r.score,
+    std::printf("%s: %s, SCORE %.6d, %d frames, %s\n", files[i], r.modeName, r.score,
                 r.frames, r.reproduced ? "reproduced" : "NOT reproduced");
     if (!r.reproduced) status = 1;
   }

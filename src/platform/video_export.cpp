@@ -22,22 +22,18 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "draw/paint.h"
-#include "draw/sheets.h"
-#include "draw/text.h"
-#include "flow/frame_loop.h"
 #include "platform/files.h"
 #include "platform/sound/sound_commands.h"
 #include "platform/sound/sound_offline.h"
 #include "platform/text_layer.h"
+#include "ports/pixels.h"
 #include "ports/ports.h"
-#include "ports/surface.h"
-#include "replay/playback.h"
-#include "replay/replays.h"
+#include "ports/text.h"
+#include "program/program.h"
 
 namespace {
 
-constexpr int32_t FRAMES_PER_SECOND = 1000 / FRAME_MS;  // 50
+constexpr int32_t FRAMES_PER_SECOND = 50;  // the game's frames, 20 ms each
 constexpr int32_t AUDIO_PER_FRAME = EXPORT_AUDIO_RATE / FRAMES_PER_SECOND;  // 960 frames
 constexpr int32_t PROGRESS_FRAMES = 50;  // the progress line is renewed once a video second
 
@@ -296,16 +292,15 @@ void Release(Export& e) {
 }
 
 // Every frame of the replay from its first to its last, as the window would show them.
-bool WriteFrames(Export& e, int32_t scale, int32_t playFrames) {
+bool WriteFrames(Export& e, int32_t scale) {
   Scaler scaler;
   StartScaler(scaler, scale);
   std::vector<int16_t> pcm(AUDIO_PER_FRAME * OFFLINE_CHANNELS);
-  const int32_t seconds = playFrames / FRAMES_PER_SECOND;
   for (int64_t frame = 0;; ++frame) {
-    RunToPacePoint();
-    if (ReplayFailed()) return false;  // no video of another game than the recorded one
-    if (ReplayOver()) break;
-    PaintScreen(BackBuffer);
+    const bool going = CoreFrame();
+    if (CoreRunFailed()) return false;  // no video of another game than the recorded one
+    if (!going) break;
+    CorePaint(BackBuffer);  // a paused game's picture is already there
     if (av_frame_make_writable(e.picture) < 0) return false;
     FillPicture(e.picture, scaler);
     e.picture->pts = frame;
@@ -315,8 +310,8 @@ bool WriteFrames(Export& e, int32_t scale, int32_t playFrames) {
     if (av_audio_fifo_write(e.fifo, planes, AUDIO_PER_FRAME) < AUDIO_PER_FRAME) return false;
     if (!EncodeSound(e, false)) return false;
     if (frame % PROGRESS_FRAMES == 0) {
-      std::fprintf(stderr, "\rtirvan: exporting: %lld s of the game's %d s (then its results)",
-                   static_cast<long long>(frame / FRAMES_PER_SECOND), seconds);
+      std::fprintf(stderr, "\rtirvan: exporting: %lld s of video written",
+                   static_cast<long long>(frame / FRAMES_PER_SECOND));
       progressOpen = true;
     }
   }
@@ -336,9 +331,8 @@ int RunExport(const char* replay, const char* out, int32_t scale) {
   av_log_set_level(AV_LOG_QUIET);  // the encoders' chatter; failures are told in one line
   SetProblemSink(ExportProblem);
   UsePosixFiles();
-  InstallReplays();
-  if (!PlayReplayFile(replay)) return 1;  // the problem has been told
-  const int32_t playFrames = PlaybackInfo().playFrames;
+  // The replay brings its own random source; the sheets are decoded for the painter.
+  if (!CoreStart(replay, 1)) return 1;  // the problem has been told
 
   e.temp = std::string(out) + ".part-" + std::to_string(getpid());
   if (!Setup(e, scale)) {
@@ -359,13 +353,12 @@ int RunExport(const char* replay, const char* out, int32_t scale) {
 
   TextLayerStartup();  // without a font the texts are missing, as in the window
   SetTextLayer(DrawTextRun);
-  LoadSheets();
   OfflineSoundStartup(EXPORT_AUDIO_RATE);
   SetSoundSink(OfflineSoundCommand);
   for (const char* command : SOUND_OPEN_COMMANDS) SendSound(command);
 
-  ok = ok && WriteFrames(e, scale, playFrames) && av_write_trailer(e.format) >= 0;
-  const bool reproduced = !ReplayFailed();
+  ok = ok && WriteFrames(e, scale) && av_write_trailer(e.format) >= 0;
+  const bool reproduced = !CoreRunFailed();
   SetSoundSink(nullptr);
   OfflineSoundShutdown();
   SetTextLayer(nullptr);

@@ -1,34 +1,28 @@
 // The game's own picture of one frame of a replay, as the window shows it: the replay
-// played through the frame loop with the sheets and the real text layer, painted every
+// played through the core's face with the sheets and the real text layer, painted every
 // frame; writes frame FRAME's back buffer as raw RGB (360 x 480 x 3 bytes) to OUT and
 // prints the number of frames the replay shows in all.
 // Usage: replay_picture REPLAY FRAME OUT
 #include <cstdio>
 #include <cstdlib>
 
-#include "draw/paint.h"
-#include "draw/sheets.h"
-#include "draw/text.h"
-#include "flow/frame_loop.h"
 #include "platform/files.h"
 #include "platform/text_layer.h"
+#include "ports/pixels.h"
 #include "ports/ports.h"
-#include "ports/surface.h"
-#include "replay/replays.h"
+#include "ports/text.h"
+#include "program/program.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) return 2;
   const long wanted = std::strtol(argv[2], nullptr, 10);
   UsePosixFiles();
-  InstallReplays();
-  if (!PlayReplayFile(argv[1]) || !TextLayerStartup()) return 1;
+  if (!CoreStart(argv[1], 1) || !TextLayerStartup()) return 1;
   SetTextLayer(DrawTextRun);
-  LoadSheets();
   long frames = 0;
   for (;; ++frames) {
-    RunToPacePoint();
-    if (ReplayOver()) break;
-    PaintScreen(BackBuffer);
+    if (!CoreFrame()) break;
+    CorePaint(BackBuffer);
     if (frames != wanted) continue;
     std::FILE* out = std::fopen(argv[3], "wb");
     if (out == nullptr) return 1;

@@ -389,14 +389,16 @@ def check_play(c, layout, tmp):
                     done.stderr.strip().endswith(os.path.join(caller, "x.tvr") + " is damaged"),
                     done.stderr)
 
-        # A replay opened from the file manager: the entry's Exec with %f as the file's path.
+        # A replay opened from the file manager: the entry's Exec with %f as the file's path
+        # (its program is the installed command, which a scratch root holds elsewhere).
         opened = os.path.join(tmp, "a folder", "shared game.tvr")
         os.makedirs(os.path.dirname(opened))
         shutil.copy(REPLAY, opened)
         desktop = os.path.join(L.share, "applications", APP_ID + ".desktop")
         with open(desktop, encoding="utf-8") as f:
             exec_line = [line.rstrip("\n")[5:] for line in f if line.startswith("Exec=")][0]
-        argv = [opened if word == "%f" else word for word in shlex.split(exec_line)]
+        argv = [L.command] + [opened if word == "%f" else word
+                              for word in shlex.split(exec_line)[1:]]
         game = Run(argv, dict(base, HOME=home), tmp, "opened")
         c.check("a replay opened through the desktop entry is played back",
                 game.reached("replay 1") and game.reached("play 4"))
