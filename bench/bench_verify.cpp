@@ -17,7 +17,8 @@ namespace {
 void BM_VerifyThreeMinuteGame(benchmark::State& state) {
   const std::string path = std::string(TIRVAN_REPLAY_CORPUS) + "/3min-attack-time-up.tvr";
   std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   fakes::UseFakeFiles();
   fakes::RecordProblems();
   SetSoundSink(nullptr);

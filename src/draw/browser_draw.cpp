@@ -38,7 +38,8 @@ void StampText(const FileStamp& s, char (&text)[16]) {
     std::snprintf(text, sizeof text, "%02d-%02d %02d:%02d", s.month, s.day, s.hour, s.minute);
 }
 
-void DrawBrowserLine(Surface& target, const BrowserLine& line, int32_t y, bool chosen, bool removing) {
+void DrawBrowserLine(Surface& target, const BrowserLine& line, int32_t y, bool chosen,
+                     bool removing) {
   char stamp[16];
   StampText(line.stamp, stamp);
   char text[96];

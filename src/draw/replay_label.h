@@ -5,8 +5,8 @@
 
 #include "ports/pixels.h"
 
-constexpr int32_t REPLAY_LABEL_LEFT = 3;    // pixels: left edge of the label's texts
-constexpr int32_t REPLAY_LABEL_TOP = 330;   // pixels: top of REPLAY
+constexpr int32_t REPLAY_LABEL_LEFT = 3;     // pixels: left edge of the label's texts
+constexpr int32_t REPLAY_LABEL_TOP = 330;    // pixels: top of REPLAY
 constexpr int32_t REPLAY_LABEL_HEIGHT = 16;  // pixels: REPLAY's cell height, 8 a character
 constexpr int32_t REPLAY_KEYS_HEIGHT = 12;   // pixels: each key line, 6 a character
 constexpr int32_t REPLAY_KEY_LINES = 3;      // Esc, P and F

@@ -16,7 +16,8 @@ void Relist() {
   Browser.removing = -1;
   if (Browser.chosen < Browser.top) Browser.top = Browser.chosen;
   if (Browser.chosen >= Browser.top + BROWSER_ROWS) Browser.top = Browser.chosen - BROWSER_ROWS + 1;
-  Browser.top = Clamp(Browser.top, 0, Browser.count > BROWSER_ROWS ? Browser.count - BROWSER_ROWS : 0);
+  Browser.top =
+      Clamp(Browser.top, 0, Browser.count > BROWSER_ROWS ? Browser.count - BROWSER_ROWS : 0);
 }
 }  // namespace
 

@@ -1,8 +1,8 @@
 // The one record of every value the rules and the frame loop keep, its one instance Core
 // and its one start value. Each part is a record of its own (the game in progress and the
 // title menu, the field, the rise timers, the popups, the records, the key snapshots, the
-// two random generators, the frame loop's step, the replays browser); the rules reach each by its own name
-// (Game, TheField, RiseState, ...), which names that member of Core.
+// two random generators, the frame loop's step, the replays browser); the rules reach each by its
+// own name (Game, TheField, RiseState, ...), which names that member of Core.
 #pragma once
 #include <cstdint>
 

@@ -229,8 +229,8 @@ bool PosixFileStamp(const char* path, FileStamp& stamp) {
   if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return false;
   struct tm local;
   if (localtime_r(&info.st_mtime, &local) == nullptr) return false;
-  stamp = FileStamp{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                    local.tm_min};
+  stamp =
+      FileStamp{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
   return true;
 }
 

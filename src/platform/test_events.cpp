@@ -1,7 +1,7 @@
 // The test event channel: what the last reported frame showed, compared with the game's
 // state after the next one; each difference becomes a line such as "key 5a down",
-// "title 3", "browser 2 29", "replay 1", "play 0", "pause 1", "rings 1 240", "vanish 240", "results 122"
-// or "fullscreen 1", and every frame ends with "frame N".
+// "title 3", "browser 2 29", "replay 1", "play 0", "pause 1", "rings 1 240", "vanish 240", "results
+// 122" or "fullscreen 1", and every frame ends with "frame N".
 #include "platform/test_events.h"
 
 #include <cstdarg>

@@ -18,8 +18,8 @@ int RunVerify(const char* const* files, int count) {
       status = 1;
       continue;
     }
-    std::printf("%s: %s, SCORE %.6d, %d frames, %s\n", files[i], r.modeName, r.score,
-                r.frames, r.reproduced ? "reproduced" : "NOT reproduced");
+    std::printf("%s: %s, SCORE %.6d, %d frames, %s\n", files[i], r.modeName, r.score, r.frames,
+                r.reproduced ? "reproduced" : "NOT reproduced");
     if (!r.reproduced) status = 1;
   }
   std::fflush(stdout);

@@ -44,7 +44,8 @@ struct Kind {
   const char* video;      // encoder names
   const char* audio;
 };
-constexpr Kind KINDS[] = {{".mp4", "mp4", "libx264", "aac"}, {".webm", "webm", "libvpx-vp9", "libopus"}};
+constexpr Kind KINDS[] = {{".mp4", "mp4", "libx264", "aac"},
+                          {".webm", "webm", "libvpx-vp9", "libopus"}};
 
 struct Encoder {
   AVCodecContext* codec = nullptr;
@@ -163,12 +164,12 @@ bool Encode(Export& e, Encoder& enc, AVFrame* frame) {
 // the last frame are left as the picture holds them.
 struct Scaler {
   int32_t scale;
-  bool first = true;                  // nothing converted yet
-  std::vector<uint32_t> last;         // the back buffer as last converted
-  std::vector<uint8_t> changed;       // per game row: 1 when it differs from last
-  std::vector<uint8_t> y, u, v;       // per game pixel
-  std::vector<int32_t> left, right;   // per chroma column: the game columns it covers
-  std::vector<int32_t> top, bottom;   // per chroma row: the game rows it covers
+  bool first = true;                 // nothing converted yet
+  std::vector<uint32_t> last;        // the back buffer as last converted
+  std::vector<uint8_t> changed;      // per game row: 1 when it differs from last
+  std::vector<uint8_t> y, u, v;      // per game pixel
+  std::vector<int32_t> left, right;  // per chroma column: the game columns it covers
+  std::vector<int32_t> top, bottom;  // per chroma row: the game rows it covers
 };
 
 void StartScaler(Scaler& s, int32_t scale) {
@@ -211,7 +212,8 @@ void FillPicture(AVFrame* f, Scaler& s) {
     const uint8_t* from = s.y.data() + gy * SCREEN_WIDTH;
     for (int32_t gx = 0; gx < SCREEN_WIDTH; ++gx) std::memset(row + gx * scale, from[gx], scale);
     for (int32_t k = 1; k < scale; ++k)
-      std::memcpy(row + static_cast<ptrdiff_t>(k) * f->linesize[0], row, static_cast<size_t>(width));
+      std::memcpy(row + static_cast<ptrdiff_t>(k) * f->linesize[0], row,
+                  static_cast<size_t>(width));
   }
   const int32_t cw = static_cast<int32_t>(s.left.size()), ch = static_cast<int32_t>(s.top.size());
   for (int32_t cy = 0; cy < ch; ++cy) {

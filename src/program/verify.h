@@ -5,12 +5,12 @@
 #include <cstdint>
 
 struct VerifyResult {
-  bool playable;    // the file could be read and played (else a problem was reported)
-  bool reproduced;  // the game came to the recorded end: frames, SCORE, rise and field
-  int32_t mode;     // MODE_ENDLESS..MODE_ULTIMATE, as recorded
+  bool playable;         // the file could be read and played (else a problem was reported)
+  bool reproduced;       // the game came to the recorded end: frames, SCORE, rise and field
+  int32_t mode;          // MODE_ENDLESS..MODE_ULTIMATE, as recorded
   const char* modeName;  // its name ("3MIN ATTACK"); "" when not playable
-  int32_t score;    // SCORE at the recorded end
-  int32_t frames;   // play frames recorded
+  int32_t score;         // SCORE at the recorded end
+  int32_t frames;        // play frames recorded
 };
 
 // Plays the file back through the frame loop with every key up and nothing drawn or heard;

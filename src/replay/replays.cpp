@@ -57,9 +57,8 @@ int32_t ReplaySpeed() {
   return PlaybackFast() ? FAST_FRAMES : 1;
 }
 
-const GameWatcher REPLAY_WATCHER = {TitleStarts,     GameStarting,     PlaySampled,
-                                    PlaybackPaused,  PlayEnded,        PlaybackResults,
-                                    PlaybackFinished, ReplaySpeed};
+const GameWatcher REPLAY_WATCHER = {TitleStarts, GameStarting,    PlaySampled,      PlaybackPaused,
+                                    PlayEnded,   PlaybackResults, PlaybackFinished, ReplaySpeed};
 
 }  // namespace
 

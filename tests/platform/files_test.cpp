@@ -372,7 +372,7 @@ TEST_F(PosixFiles, InAFolderThatTakesNoNewFilesAWritableFileIsWrittenInPlace) {
 // removal of a file that never takes a folder or what a symbolic link leads to.
 TEST_F(PosixFiles, StampsAndRemovesRegularFilesOnly) {
   Write(Sequence(10, 1));
-  struct utimbuf when{};
+  struct utimbuf when {};
   when.modtime = 1797500000;  // 2026-12-18 around 09:33 UTC
   when.actime = when.modtime;
   ASSERT_EQ(0, utime(path.c_str(), &when));

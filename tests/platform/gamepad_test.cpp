@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int32_t ALL_CODES[] = {VK_DELETE_CODE, VK_LEFT_CODE, VK_RIGHT_CODE,  VK_UP_CODE,
-                                 VK_DOWN_CODE,   VK_Z_CODE,    VK_X_CODE,      VK_C_CODE,
+constexpr int32_t ALL_CODES[] = {VK_DELETE_CODE, VK_LEFT_CODE,   VK_RIGHT_CODE, VK_UP_CODE,
+                                 VK_DOWN_CODE,   VK_Z_CODE,      VK_X_CODE,     VK_C_CODE,
                                  VK_L_CODE,      VK_ESCAPE_CODE, VK_PAUSE_CODE};
 
 // One virtual controller: SDL maps a virtual game controller's buttons and axes in the

@@ -77,8 +77,8 @@ TEST(Options, TheUsageNamesEveryOption) {
   std::fclose(out);
   const std::string usage(text, size);
   std::free(text);
-  for (const char* name :
-       {"--help", "--version", "--scale N", "--fullscreen", "--verify FILE...", "--export FILE OUT"})
+  for (const char* name : {"--help", "--version", "--scale N", "--fullscreen", "--verify FILE...",
+                           "--export FILE OUT"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 
@@ -143,25 +143,33 @@ TEST(Options, ReplayTakesTheFileToPlayBack) {
 
 TEST(Options, VerifyTakesEveryFileAfterItAndExportTakesTwo) {
   struct ListCase {
-    std::vector<const char*> words;     // after the program name
-    bool ok;                            // parses
-    std::vector<const char*> verify;    // the files to verify
-    const char* exportReplay;           // --export's replay, or nullptr
-    const char* exportVideo;            // ...and its video
-    const char* errorNames;             // a part of the error line, when refused
-    int32_t scale = SCALE_AUTOMATIC;    // --scale
+    std::vector<const char*> words;   // after the program name
+    bool ok;                          // parses
+    std::vector<const char*> verify;  // the files to verify
+    const char* exportReplay;         // --export's replay, or nullptr
+    const char* exportVideo;          // ...and its video
+    const char* errorNames;           // a part of the error line, when refused
+    int32_t scale = SCALE_AUTOMATIC;  // --scale
   };
   const ListCase cases[] = {
       {{"--verify", "a.tvr"}, true, {"a.tvr"}, nullptr, nullptr, ""},
-      {{"--verify", "a.tvr", "--help", "c d.tvr"}, true, {"a.tvr", "--help", "c d.tvr"}, nullptr,
-       nullptr, ""},
+      {{"--verify", "a.tvr", "--help", "c d.tvr"},
+       true,
+       {"a.tvr", "--help", "c d.tvr"},
+       nullptr,
+       nullptr,
+       ""},
       {{"--verify"}, false, {}, nullptr, nullptr, "--verify needs at least one replay file"},
       {{"--export", "a.tvr", "a.webm"}, true, {}, "a.tvr", "a.webm", ""},
       {{"--export", "a.tvr", "a.mp4", "--scale", "3"}, true, {}, "a.tvr", "a.mp4", "", 3},
       {{"--scale=1", "--export", "a.tvr", "a.mp4"}, true, {}, "a.tvr", "a.mp4", "", 1},
       {{"--export", "a.tvr"}, false, {}, nullptr, nullptr, "needs a replay file and a video"},
       {{"--export", "a.tvr", "a.mp4", "b.tvr"}, false, {}, nullptr, nullptr, "one at a time"},
-      {{"--replay", "b.tvr", "--export", "a.tvr", "a.mp4"}, false, {}, nullptr, nullptr,
+      {{"--replay", "b.tvr", "--export", "a.tvr", "a.mp4"},
+       false,
+       {},
+       nullptr,
+       nullptr,
        "one at a time"},
   };
   for (const ListCase& c : cases) {

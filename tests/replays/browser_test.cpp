@@ -16,7 +16,6 @@ namespace {
 
 using namespace replaytest;
 
-
 std::vector<uint8_t> Numbered(const std::string& corpusName, uint32_t sequence) {
   return WithWord(CorpusFile(corpusName), 28 + 8, sequence);
 }
@@ -44,7 +43,8 @@ void MakeFolder() {
   put("replays/last-19.tvr", Numbered("brain-attack-abandoned.tvr", 39), {2026, 12, 18, 9, 0});
   // Hundreds of other files the browser has no business reading.
   for (int32_t i = 0; i < 300; ++i)
-    fakes::Files()["replays/other-" + std::to_string(i) + ".tvr"].bytes = CorpusFile("full-game-over.tvr");
+    fakes::Files()["replays/other-" + std::to_string(i) + ".tvr"].bytes =
+        CorpusFile("full-game-over.tvr");
 }
 
 void Frame(std::initializer_list<int32_t> keys = {}) {
@@ -171,10 +171,10 @@ TEST(Browser, DeleteRemovesTheChosenFileOnlyWhenPressedTwiceInARow) {
     int32_t count;     // lines after it
   };
   const Step steps[] = {
-      {VK_DELETE_CODE, 1, before},      // asks
-      {VK_DOWN_CODE, -1, before},       // moving away forgets it
-      {VK_DELETE_CODE, 2, before},      // asks for the next one
-      {VK_DELETE_CODE, -1, before - 1}, // and removes it
+      {VK_DELETE_CODE, 1, before},       // asks
+      {VK_DOWN_CODE, -1, before},        // moving away forgets it
+      {VK_DELETE_CODE, 2, before},       // asks for the next one
+      {VK_DELETE_CODE, -1, before - 1},  // and removes it
   };
   for (const Step& s : steps) {
     Press(s.key);

@@ -94,8 +94,8 @@ void OfflineSoundRender(int16_t* out, int32_t frames) {
   scratch.resize(static_cast<size_t>(samples));
   for (OfflineSlot& s : slots) {  // the music, as the device's music hook mixes it first
     if (s.stream == nullptr || !s.playing || s.paused) continue;
-    const int32_t got = ReadAudioStream(s.stream, reinterpret_cast<uint8_t*>(scratch.data()),
-                                        frames, s.repeat);
+    const int32_t got =
+        ReadAudioStream(s.stream, reinterpret_cast<uint8_t*>(scratch.data()), frames, s.repeat);
     MixInto(out, scratch.data(), got * OFFLINE_CHANNELS);
     if (got < frames) s.playing = false;  // the end of a track played once
   }

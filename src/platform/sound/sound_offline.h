@@ -6,7 +6,7 @@
 
 constexpr int32_t OFFLINE_CHANNELS = 2;  // interleaved signed 16-bit stereo
 
-void OfflineSoundStartup(int32_t rate);        // frames per second of what Render gives
+void OfflineSoundStartup(int32_t rate);         // frames per second of what Render gives
 void OfflineSoundCommand(const char* command);  // as SoundCommand, into the offline mixer
 // The next frames of everything playing, mixed as the device's mixer does: the music
 // first, then each effect channel added with saturation.
