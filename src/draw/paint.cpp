@@ -12,6 +12,7 @@
 #include "draw/screens.h"
 #include "flow/browser.h"
 #include "flow/frame_loop.h"
+#include "flow/how_to_play.h"
 #include "game/game_state.h"
 
 namespace {
@@ -44,6 +45,7 @@ void PaintPause(Surface& target) {
   DrawScore(target, 0);
   DrawSidePanel(target, 0);
   DrawPauseLabel(target);
+  DrawPauseHints(target);
 }
 
 void PaintResults(Surface& target) {
@@ -63,6 +65,8 @@ void PaintScreen(Surface& target) {
   FillRect(target, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, BLACK);
   if (Browser.open != 0) {
     PaintBrowser(target);
+  } else if (HowToPlayOpen()) {
+    PaintHowToPlay(target);
   } else if (Game.screenPhase == 0) {
     PaintTitle(target);
   } else if (Game.resultsCounter == 0) {

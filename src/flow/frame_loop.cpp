@@ -1,11 +1,12 @@
-// The frame loop: title entry, title frames, game start, play, pause and results frames
-// and the game end, run one paced frame at a time; the title and results steps; the frame
+// The frame loop: title entry, title frames, HOW TO PLAY, game start, play, pause and results
+// frames and the game end, run one paced frame at a time; the title and results steps; the frame
 // pacing on the wrapping millisecond clock; and the values the painter derives.
 #include "flow/frame_loop.h"
 
 #include "field/field.h"
 #include "field/rising.h"
 #include "flow/browser.h"
+#include "flow/how_to_play.h"
 #include "flow/keys.h"
 #include "flow/play.h"
 #include "flow/watch.h"
@@ -28,6 +29,10 @@ void EnterTitle() {
 bool TitleFrame() {
   SampleKeys(TitleKeys);
   TitleStep(TitleKeys.pressed);
+  if (TitleKeys.pressed[VK_F1_CODE] == 1 || TitleKeys.pressed[VK_H_CODE] == 1) {
+    OpenHowToPlay();  // F1, H, or a controller's Y
+    return false;
+  }
   if (TitleKeys.pressed[VK_Z_CODE] == 1 && ModeUnlocked(Game.titleSelection) != 0) return true;
   return WatchTitleStarts(TitleKeys.pressed);
 }
@@ -120,7 +125,11 @@ void RunToPacePoint() {
         break;
       case LoopStep::Title:
         if (!TitleFrame()) {
-          if (TitleKeys.pressed[VK_L_CODE] == 1 && OpenBrowser()) loopState = LoopStep::Browser;
+          if (HowToPlayOpen()) {
+            loopState = LoopStep::HowToPlay;
+          } else if (TitleKeys.pressed[VK_L_CODE] == 1 && OpenBrowser()) {
+            loopState = LoopStep::Browser;
+          }
           return;  // paced
         }
         loopState = LoopStep::GameStart;
@@ -132,6 +141,13 @@ void RunToPacePoint() {
           break;
         }
         if (Browser.open == 0) loopState = LoopStep::TitleEntry;
+        return;  // paced
+      case LoopStep::HowToPlay:
+        HowToPlayFrame();
+        if (!HowToPlayOpen()) {  // Escape, or the last page done: the title
+          loopState = LoopStep::TitleEntry;
+          break;
+        }
         return;  // paced
       case LoopStep::GameStart:
         WatchGameStarting();
@@ -188,7 +204,15 @@ void PaceFrame() {
   Game.lastFrameTick = now + static_cast<uint32_t>(wait);
 }
 
-void ResetFrameLoop() { Core.loop = CORE_START.loop; }
+void ResetFrameLoop() {
+  Core.loop = CORE_START.loop;
+  Core.lessons = CORE_START.lessons;
+}
+
+void StartWithHowToPlay() {
+  OpenHowToPlay();
+  loopState = LoopStep::HowToPlay;
+}
 
 // Taken by the next frame, and only by a game in play: the title and the results go on.
 void RequestPause() {

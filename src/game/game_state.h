@@ -1,8 +1,8 @@
 // The one record of every value the rules and the frame loop keep, its one instance Core
 // and its one start value. Each part is a record of its own (the game in progress and the
 // title menu, the field, the rise timers, the popups, the records, the key snapshots, the
-// two random generators, the frame loop's step, the replays browser); the rules reach each by its
-// own name (Game, TheField, RiseState, ...), which names that member of Core.
+// two random generators, the frame loop's step, HOW TO PLAY, the replays browser); the rules
+// reach each by its own name (Game, TheField, RiseState, ...), which names that member of Core.
 #pragma once
 #include <cstdint>
 
@@ -83,6 +83,7 @@ struct ScorePopup {
 enum class LoopStep : int32_t {
   TitleEntry,
   Title,
+  HowToPlay,
   Browser,  // the REPLAYS screen
   GameStart,
   Playing,
@@ -94,6 +95,28 @@ struct FrameLoop {
   LoopStep step;        // what the next pass of the loop does
   int32_t pauseAsked;   // 1: the window went away while a game was in play
   uint32_t playFrames;  // play frames run since program start (wraps after 2.7 years)
+};
+
+// HOW TO PLAY: which page shows and where its lesson stands.
+constexpr int32_t HOW_TO_PLAY_CLOSED = -1;  // page: HOW TO PLAY is not open
+enum LessonPhase : int32_t {
+  LESSON_TRYING = 0,   // the player plays toward the goal
+  LESSON_SHOWING = 1,  // the solution plays from the start of the lesson
+  LESSON_DONE = 2,     // the goal is reached (or the solution shown): Z goes on
+};
+struct LessonState {
+  int32_t page;           // a lesson 0.., the page of keys after them, or HOW_TO_PLAY_CLOSED
+  int32_t phase;          // LessonPhase of the lesson shown
+  int32_t frames;         // frames since the lesson (or its solution) began
+  int32_t shown;          // 1 = the solution reached the goal, not the player
+  int32_t solutionStep;   // next key of the solution
+  int32_t rose;           // 1 = the field has risen in this lesson (X)
+  int32_t vanishedNow;    // 1 = waiting rings vanished at once (C)
+  int32_t over;           // 1 = a panel was pushed out of the top: the lesson's game ended
+  int32_t chainRings;     // counts of the last chain found: ring panels
+  int32_t chainCorners;   // corners of its outline
+  int32_t chainEnclosed;  // enclosed panels
+  int32_t chainValue;     // and its value by the score formula
 };
 
 // The rules' random source: a linear congruential generator whose state this is, seeded 1
@@ -128,6 +151,7 @@ struct CoreState {
   uint32_t spriteVariants;          // the painter's sprite generator, never 0
   SpriteFrame spriteFrame;          // the play frame the painter drew last
   FrameLoop loop;                   // the frame loop's step and its count of play frames
+  LessonState lessons;              // Lessons: HOW TO PLAY
   ReplayBrowser browser;            // Browser: the REPLAYS screen
 };
 
@@ -142,6 +166,7 @@ constexpr CoreState CORE_START = [] {
   s.random = RANDOM_START;
   s.spriteVariants = VARIANT_SEED;
   s.loop.step = LoopStep::TitleEntry;
+  s.lessons.page = HOW_TO_PLAY_CLOSED;
   s.browser.removing = -1;
   return s;
 }();
@@ -162,6 +187,7 @@ inline KeyState& PlayKeys = Core.playKeys;
 inline KeyState& ResultsKeys = Core.resultsKeys;
 inline KeyState& PauseKeys = Core.pauseKeys;  // the play pair keeps its requests
 inline int32_t (&PreviousKeys)[KEY_CODES] = Core.previousKeys;
+inline LessonState& Lessons = Core.lessons;
 inline ReplayBrowser& Browser = Core.browser;
 
 // The rules' random source: integers 0..32767 from Core.random.

@@ -24,6 +24,7 @@ bool NoStamp(const char*, FileStamp&) { return false; }
 bool NoRemove(const char*) { return false; }
 void NoProblemSink(const char*) {}
 const char* SourceText(const char* text) { return text; }
+bool NoController() { return false; }
 
 SoundSink soundSink = SilentSound;
 KeyDownSource keySource = NoKeys;
@@ -37,6 +38,7 @@ FileStampReader stampReader = NoStamp;
 FileRemover fileRemover = NoRemove;
 ProblemSink problemSink = NoProblemSink;
 MessageSource messageSource = SourceText;
+ControllerPresence controllerPresence = NoController;
 }  // namespace
 
 void SetSoundSink(SoundSink sink) { soundSink = sink ? sink : SilentSound; }
@@ -109,3 +111,8 @@ const char* Tr(const char* sourceText) {
   if (sourceText == nullptr) return "";
   return messageSource(sourceText);
 }
+
+void SetControllerPresence(ControllerPresence presence) {
+  controllerPresence = presence ? presence : NoController;
+}
+bool ControllerConnected() { return controllerPresence(); }

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int32_t ALL_CODES[] = {VK_DELETE_CODE, VK_LEFT_CODE,   VK_RIGHT_CODE, VK_UP_CODE,
                                  VK_DOWN_CODE,   VK_Z_CODE,      VK_X_CODE,     VK_C_CODE,
-                                 VK_L_CODE,      VK_ESCAPE_CODE, VK_PAUSE_CODE};
+                                 VK_L_CODE,      VK_ESCAPE_CODE, VK_PAUSE_CODE, VK_F1_CODE};
 
 // One virtual controller: SDL maps a virtual game controller's buttons and axes in the
 // order of SDL_GameControllerButton and SDL_GameControllerAxis.
@@ -116,7 +116,7 @@ TEST_F(GamepadTest, EachControlHoldsItsKeyWhileDown) {
       {SDL_CONTROLLER_BUTTON_A, {VK_Z_CODE}},
       {SDL_CONTROLLER_BUTTON_B, {VK_X_CODE}},
       {SDL_CONTROLLER_BUTTON_X, {VK_C_CODE, VK_L_CODE}},
-      {SDL_CONTROLLER_BUTTON_Y, {VK_DELETE_CODE, VK_C_CODE}},
+      {SDL_CONTROLLER_BUTTON_Y, {VK_DELETE_CODE, VK_C_CODE, VK_F1_CODE}},
       {SDL_CONTROLLER_BUTTON_START, {VK_PAUSE_CODE}},
       {SDL_CONTROLLER_BUTTON_BACK, {VK_ESCAPE_CODE}},
   };
@@ -225,9 +225,11 @@ TEST_F(GamepadTest, StickHasADeadZoneAndHysteresis) {
 }
 
 TEST_F(GamepadTest, UnpluggingLetsGoAndControllersWorkTogether) {
+  EXPECT_FALSE(GamepadConnected());
   pad.Attach();
   second.Attach();
   Pump();
+  EXPECT_TRUE(GamepadConnected());
   pad.Button(SDL_CONTROLLER_BUTTON_A, true);
   second.Button(SDL_CONTROLLER_BUTTON_A, true);
   second.Button(SDL_CONTROLLER_BUTTON_B, true);
@@ -239,6 +241,7 @@ TEST_F(GamepadTest, UnpluggingLetsGoAndControllersWorkTogether) {
   pad.Detach();
   Pump();
   EXPECT_TRUE(HeldCodes().empty());
+  EXPECT_FALSE(GamepadConnected()) << "the pause hints name no buttons then";
 
   // A removal that comes without the releases of its held buttons lets go all the same.
   pad.Attach();
