@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
   if (options.verifyCount > 0) return RunVerify(options.verify, options.verifyCount);
   if (options.exportReplay != nullptr)
     return RunExport(options.exportReplay, options.exportVideo,
-                     options.scale == SCALE_AUTOMATIC ? EXPORT_SCALE_DEFAULT : options.scale);
+                     options.scale == SCALE_AUTOMATIC ? EXPORT_SCALE_DEFAULT : options.scale,
+                     options.language);
 
   const bool replayRun = options.replay != nullptr;
   UsePosixFiles();

@@ -23,6 +23,7 @@ extern "C" {
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/language.h"
 #include "platform/sound/sound_commands.h"
 #include "platform/sound/sound_offline.h"
 #include "platform/text_layer.h"
@@ -322,7 +323,7 @@ bool WriteFrames(Export& e, int32_t scale) {
 
 }  // namespace
 
-int RunExport(const char* replay, const char* out, int32_t scale) {
+int RunExport(const char* replay, const char* out, int32_t scale, const char* language) {
   Export e;
   for (const Kind& k : KINDS)
     if (EndsWith(out, k.extension)) e.kind = &k;
@@ -355,6 +356,7 @@ int RunExport(const char* replay, const char* out, int32_t scale) {
 
   TextLayerStartup();  // without a font the texts are missing, as in the window
   SetTextLayer(DrawTextRun);
+  SelectLanguage(language);  // the REPLAY mark and the results in the player's words
   OfflineSoundStartup(EXPORT_AUDIO_RATE);
   SetSoundSink(OfflineSoundCommand);
   for (const char* command : SOUND_OPEN_COMMANDS) SendSound(command);

@@ -9,4 +9,5 @@ constexpr int32_t EXPORT_AUDIO_RATE = 48000;  // frames per second of the sound 
 // OUT.mp4: H.264 and AAC; OUT.webm: VP9 and Opus. 0 when the video was written; 1, with one
 // line on stderr and no file at OUT, when the extension is unknown, the replay cannot be
 // played or does not reproduce, or OUT cannot be written.
-int RunExport(const char* replay, const char* out, int32_t scale);
+// The texts are in the player's language (language: --language's code, or nullptr).
+int RunExport(const char* replay, const char* out, int32_t scale, const char* language);
