@@ -24,10 +24,12 @@ constexpr int32_t FRAMES_PER_SECOND = 50;
 constexpr int32_t HEADING_HEIGHT = 32;  // pixels, 16 a character
 constexpr int32_t HINT_HEIGHT = 12;     // pixels, 6 a character
 constexpr int32_t HINT_TOP = 446;       // pixels: the first key line
-constexpr int32_t TAG_COLUMN = 40;      // characters before the best / practice mark
+constexpr int32_t STAMP_COLUMN = 28;    // character cells before the date and time
+constexpr int32_t TAG_COLUMN = 40;      // character cells before the best / practice mark
 
+// Every text of the screen may hold the player's language (UTF-8 from Tr).
 void Text(Surface& target, int32_t height, int32_t x, int32_t y, Colour colour, const char* text) {
-  DrawLabel(target, height, 2, WEIGHT_NORMAL, NO_UNDERLINE, x, y, BK_TRANSPARENT, colour, text);
+  DrawMessage(target, height, 2, WEIGHT_NORMAL, NO_UNDERLINE, x, y, BK_TRANSPARENT, colour, text);
 }
 
 // "12-19 03:44", or blanks when the file's time is not known.
@@ -49,8 +51,11 @@ void DrawBrowserLine(Surface& target, const BrowserLine& line, int32_t y, bool c
     std::snprintf(text, sizeof text, "%-14s %06d %02d:%02d %s", ModeTable[line.mode].name,
                   line.score, seconds / 60, seconds % 60, stamp);
   } else {
-    std::snprintf(text, sizeof text, "%-27s %s",
-                  line.status == LINE_NEWER ? Tr("newer version") : Tr("damaged"), stamp);
+    // Padded by character cells, so the time stands in its column in any language.
+    const char* what = line.status == LINE_NEWER ? Tr("newer version") : Tr("damaged");
+    int32_t pad = STAMP_COLUMN - MessageCells(what);
+    if (pad < 1) pad = 1;
+    std::snprintf(text, sizeof text, "%s%*s%s", what, pad, "", stamp);
     colour = BROKEN_COLOUR;
   }
   if (removing) colour = BROKEN_COLOUR;
@@ -67,9 +72,9 @@ void DrawBrowserLine(Surface& target, const BrowserLine& line, int32_t y, bool c
 void PaintBrowser(Surface& target) {
   DrawGridLines(target, 0, 0);
   const char* heading = Tr("REPLAYS");
-  DrawLabel(target, HEADING_HEIGHT, 2, WEIGHT_BOLD, NO_UNDERLINE,
-            SCREEN_WIDTH - 8 - TextLength(heading) * (HEADING_HEIGHT / 2), 10, BK_OPAQUE,
-            HEADING_COLOUR, heading);
+  DrawMessage(target, HEADING_HEIGHT, 2, WEIGHT_BOLD, NO_UNDERLINE,
+              SCREEN_WIDTH - 8 - MessageCells(heading) * (HEADING_HEIGHT / 2), 10, BK_OPAQUE,
+              HEADING_COLOUR, heading);
   const ReplayBrowser& b = Browser;
   if (b.count == 0) {
     FillRect(target, 0, BROWSER_TOP, SCREEN_WIDTH, BROWSER_TOP + BROWSER_ROW_PIXELS, BROWSER_BAND);

@@ -17,12 +17,12 @@ void DrawReplayLabel(Surface& target) {
     std::snprintf(title, sizeof title, "%s", Tr("REPLAY"));
   else
     std::snprintf(title, sizeof title, "%s x%d", Tr("REPLAY"), speed);
-  DrawLabel(target, REPLAY_LABEL_HEIGHT, 2, WEIGHT_BOLD, NO_UNDERLINE, REPLAY_LABEL_LEFT,
-            REPLAY_LABEL_TOP, BK_OPAQUE, REPLAY_LABEL_COLOUR, title);
+  DrawMessage(target, REPLAY_LABEL_HEIGHT, 2, WEIGHT_BOLD, NO_UNDERLINE, REPLAY_LABEL_LEFT,
+              REPLAY_LABEL_TOP, BK_OPAQUE, REPLAY_LABEL_COLOUR, title);
   const char* const keys[REPLAY_KEY_LINES] = {Tr("Esc stop"), Tr("P pause"),
                                               speed == 1 ? Tr("F fast") : Tr("F normal")};
   for (int32_t i = 0; i < REPLAY_KEY_LINES; ++i)
-    DrawLabel(target, REPLAY_KEYS_HEIGHT, 2, WEIGHT_NORMAL, NO_UNDERLINE, REPLAY_LABEL_LEFT,
-              REPLAY_LABEL_TOP + REPLAY_LABEL_HEIGHT + 4 + i * (REPLAY_KEYS_HEIGHT + 2), BK_OPAQUE,
-              REPLAY_KEYS_COLOUR, keys[i]);
+    DrawMessage(target, REPLAY_KEYS_HEIGHT, 2, WEIGHT_NORMAL, NO_UNDERLINE, REPLAY_LABEL_LEFT,
+                REPLAY_LABEL_TOP + REPLAY_LABEL_HEIGHT + 4 + i * (REPLAY_KEYS_HEIGHT + 2),
+                BK_OPAQUE, REPLAY_KEYS_COLOUR, keys[i]);
 }
