@@ -1,18 +1,23 @@
 // The damaged-file dialog: caption "ファイル破損エラー", a red error sign, the text
 // "ファイルが変らしいです。" and one OK button, drawn into its own Surface and shown, at
 // the game window's scale, in a window that is modal for the game window until the player
-// acknowledges it.
+// acknowledges it. Below the message, in the player's language, where the damaged file
+// was kept (or that it could not be).
 #include "platform/damaged_dialog.h"
 
 #include <SDL.h>
+#include <iconv.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 
 #include "draw/text.h"
 #include "platform/keyboard.h"
 #include "platform/scaling.h"
 #include "platform/text_layer.h"
 #include "platform/window.h"
+#include "ports/ports.h"
 #include "ports/surface.h"
 
 namespace {
@@ -31,7 +36,48 @@ const char* const MESSAGE =
     "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x95\xCF\x82\xE7\x82\xB5\x82\xA2\x82\xC5\x82\xB7"
     "\x81\x42";
 
+constexpr int32_t NOTE_X = 70, NOTE_Y = 58;            // the line about the kept file, pixels
+constexpr int32_t NOTE_HEIGHT = 12, NOTE_ADVANCE = 6;  // its cells, pixels
+constexpr size_t NOTE_BYTES = 512;                     // that line in Shift-JIS, terminated
+
 uint32_t dialogPixels[DIALOG_WIDTH * DIALOG_HEIGHT];
+char note[NOTE_BYTES];  // the line about the kept file, in Shift-JIS for the text layer
+
+// UTF-8 (a translated text, a file name) into the text layer's Shift-JIS; what has no
+// Shift-JIS form becomes the closest it has, or '?'.
+void ToShiftJis(const char* utf8, char* out, size_t size) {
+  out[0] = '\0';
+  iconv_t cd = iconv_open("CP932//TRANSLIT", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    std::snprintf(out, size, "%s", utf8);
+    return;
+  }
+  char* in = const_cast<char*>(utf8);
+  size_t inLeft = SDL_strlen(utf8);
+  char* at = out;
+  size_t outLeft = size - 1;
+  while (inLeft > 0 && outLeft > 0) {
+    if (iconv(cd, &in, &inLeft, &at, &outLeft) != static_cast<size_t>(-1)) break;
+    if (errno != EILSEQ && errno != EINVAL) break;  // no room left
+    *at++ = '?';
+    --outLeft;
+    ++in;
+    --inLeft;
+  }
+  *at = '\0';
+  iconv_close(cd);
+}
+
+// "The damaged file is kept as save.dat.damaged." in the player's language.
+void MakeNote(const char* keptAs) {
+  char line[NOTE_BYTES];
+  if (keptAs != nullptr) {
+    std::snprintf(line, sizeof line, "%s\r\n%s", Tr("The damaged file is kept as"), keptAs);
+  } else {
+    std::snprintf(line, sizeof line, "%s", Tr("The damaged file could not be kept."));
+  }
+  ToShiftJis(line, note, sizeof note);
+}
 
 void BlendPixel(Surface& s, int32_t x, int32_t y, Colour c, int32_t cover16) {
   if (cover16 <= 0 || x < 0 || y < 0 || x >= s.width || y >= s.height) return;
@@ -78,6 +124,15 @@ void DrawDialog(Surface& s, bool buttonDown) {
   run.colour = Colour{0, 0, 0};
   run.text = MESSAGE;
   DrawTextRun(s, run);
+  TextRun kept = run;
+  kept.height = NOTE_HEIGHT;
+  kept.advance = NOTE_ADVANCE;
+  kept.x = NOTE_X;
+  kept.y = NOTE_Y;
+  kept.clipBottom = BAND_TOP;
+  kept.wordBreak = 1;
+  kept.text = note;
+  DrawTextRun(s, kept);
   // The OK button, the default one: a blue frame around a grey face.
   const Rect& b = OK_BUTTON;
   FillRect(s, b.left, b.top, b.right, b.bottom, Colour{0, 120, 215});
@@ -109,7 +164,8 @@ bool ClickInButton(const Placement& at, int32_t x, int32_t y) {
 }
 }  // namespace
 
-void ShowDamagedFileDialog() {
+void ShowDamagedFileDialog(const char* keptAs) {
+  MakeNote(keptAs);
   SDL_Window* owner = MainWindow();
   SDL_Window* dialog = SDL_CreateWindow(CAPTION, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         DIALOG_WIDTH * WindowScale(), DIALOG_HEIGHT * WindowScale(),

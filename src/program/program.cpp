@@ -9,6 +9,7 @@
 #include "game/game_state.h"
 #include "modes/progression.h"
 #include "modes/records.h"
+#include "modes/save_file.h"
 #include "ports/ports.h"
 #include "replay/replays.h"
 
@@ -19,6 +20,7 @@ void ResetProgram() {
   ResetRiseTimers();
   ResetScorePopups();
   ResetRecords();
+  ResetSaveFile();
   unlockStage = 0;
   lastProgressRise = 0;
   ResetFrameLoop();
