@@ -40,7 +40,7 @@ struct Session {
   uint32_t spriteVariants;
 };
 
-uint8_t file[REPLAY_BYTES_MAX];  // the loaded replay
+uint8_t file[REPLAY_BYTES_MAX + 1];  // the loaded replay, and a byte to see one too long
 
 struct Playback {
   bool loaded = false;      // file holds a replay that can be played
@@ -158,7 +158,7 @@ void Fail() {
 bool PlaybackLoadFile(const char* path) {
   pb.loaded = false;
   Name(path);
-  const int32_t count = ReadFileBytes(path, file, REPLAY_BYTES_MAX);
+  const int32_t count = ReadFileBytes(path, file, REPLAY_BYTES_MAX + 1);
   if (count < 0) {
     Report("%s cannot be read (no such file, or not a plain file)", pb.name);
     return false;

@@ -168,7 +168,8 @@ TEST(Recorder, AReplayThatCannotBeWrittenChangesNothingInTheGame) {
     EXPECT_EQ(std::memcmp(with.save, without.save, SAVE_BYTES), 0);
     EXPECT_EQ(Has(LastPath(0)), writable);
     EXPECT_EQ(Has(BestPath(MODE_ENDLESS)), writable);
-    EXPECT_TRUE(fakes::Problems().empty()) << "a failed write says nothing and changes nothing";
+    // A failed write changes nothing, and says so in one line however many files failed.
+    EXPECT_EQ(fakes::Problems().size(), writable ? 0u : 1u);
   }
 }
 
@@ -198,6 +199,7 @@ TEST(Recorder, NothingIsReadWrittenOrAllocatedWhileAGameIsPlayed) {
   SetFileDoor(nullptr, nullptr);
   SetFolderMaker(nullptr);
   SetSoundSink(nullptr);
+  SetProblemSink(nullptr);  // the fake's list of lines allocates; the game's stderr does not
   flowtest::OpenAllModes();
   fakes::UseRandomKeys();
   Frame();
