@@ -15,6 +15,9 @@ void ResultsStep();
 void RunToPacePoint();
 void PaceFrame();       // sleeps out the rest of the 20 ms frame
 void ResetFrameLoop();  // back to the program-start state of the loop (tests)
+// Closing with a game on (close box, a signal, the display gone): the game ends as Escape
+// would end it, for its record and its replay. Nothing happens on the title.
+void EndGameForClosing();
 
 // Pausing: P or the Pause key pause a game in play and resume it; a window that loses its
 // focus or is minimised asks for a pause with RequestPause (resuming still needs a key).
