@@ -33,6 +33,7 @@
 #include "platform/window.h"
 #include "ports/ports.h"
 #include "ports/surface.h"
+#include "replay/replay_file.h"
 #include "replay/replays.h"
 
 namespace {
@@ -40,9 +41,12 @@ constexpr const char* SAVE_FILE = "save.dat";
 
 bool savesRecords = true;  // false for a --replay run: its records are borrowed
 
-// The closing step's sounds and save; also what a lost display runs before the end.
+// The closing step: a game under way ends as Escape would end it (a playback is only
+// stopped: it gives back the records it borrowed), then the sounds and the save; also
+// what a lost display runs before the end.
 void CloseSoundsAndSave() {
   TestEvent("closing");
+  if (!ReplayRunning()) EndGameForClosing();
   for (const char* command : SOUND_CLOSE_COMMANDS) SendSound(command);
   SoundShutdown();
   SetSoundSink(nullptr);
@@ -101,6 +105,12 @@ int main(int argc, char** argv) {
   SetProblemSink(PrintProblem);
   UsePosixFiles();
   InstallReplays();
+  // Temporaries of saves killed half-way, in the game's own folders only: a --replay run
+  // writes no file and removes none either.
+  if (!replayRun) {
+    PosixSweepTemporaries(".", SAVE_FILE);
+    PosixSweepTemporaries(REPLAY_FOLDER, nullptr);
+  }
   // A replay that cannot be played says why before any window opens.
   if (replayRun && !PlayReplayFile(options.replay)) return 1;
 

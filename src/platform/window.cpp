@@ -11,6 +11,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/display_loss.h"
 #include "platform/gamepad.h"
 #include "platform/keyboard.h"
 #include "platform/scaling.h"
@@ -29,6 +30,7 @@ bool presentDue = true;  // the window needs a present even if the picture is un
 WindowAwayHook awayHook = nullptr;
 volatile std::sig_atomic_t signalled = 0;  // set by SIGINT, SIGTERM, SIGHUP
 bool closeAsked = false;                   // the window's close box
+bool windowGone = false;                   // another program destroyed the window
 
 void OnClosingSignal(int) { signalled = 1; }
 
@@ -83,7 +85,23 @@ void InstallClosingSignals() {
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
 }
 
-bool ClosingRequested() { return signalled != 0 || closeAsked; }
+bool ClosingRequested() { return signalled != 0 || closeAsked || windowGone; }
+void NoteWindowGone() { windowGone = true; }
+
+namespace {
+// The window's own X events, as SDL hands them over: a window destroyed by another
+// program (xdotool windowclose, a compositor cleaning up) ends the game as the close box
+// would, even while nothing is drawn that would fail on it.
+void HandleSystemEvent(const SDL_SysWMmsg* message) {
+  if (message == nullptr || message->subsystem != SDL_SYSWM_X11) return;
+  const XEvent& e = message->msg.x11.event;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (e.type == DestroyNotify && window != nullptr && SDL_GetWindowWMInfo(window, &info) &&
+      info.subsystem == SDL_SYSWM_X11 && e.xdestroywindow.window == info.info.x11.window)
+    windowGone = true;
+}
+}  // namespace
 
 bool WindowStartup(int32_t scale, bool startFullscreen) {
   // Our own handlers own SIGINT and SIGTERM; the window's class is "tirvan".
@@ -129,6 +147,7 @@ bool WindowStartup(int32_t scale, bool startFullscreen) {
   }
   SetWindowIconPicture(window);
   SDL_ShowWindow(window);  // after the renderer, which may remake the window
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   FillRect(BackBuffer, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, Colour{0, 0, 0});
   presentDue = true;
   PresentBackBuffer();
@@ -139,6 +158,7 @@ void WindowShutdown() {
   if (texture) SDL_DestroyTexture(texture);
   if (renderer) SDL_DestroyRenderer(renderer);
   if (window) SDL_DestroyWindow(window);
+  SettleWindowErrors();
   texture = nullptr;
   renderer = nullptr;
   window = nullptr;
@@ -219,6 +239,9 @@ bool PumpEvents() {
         break;
       case SDL_RENDER_TARGETS_RESET:
         presentDue = true;
+        break;
+      case SDL_SYSWMEVENT:
+        HandleSystemEvent(event.syswm.msg);
         break;
       case SDL_KEYDOWN:
         // F11 and Alt+Enter belong to the window: the game never sees them go down.
