@@ -15,6 +15,7 @@
 #include "draw/text.h"
 #include "platform/keyboard.h"
 #include "platform/scaling.h"
+#include "platform/test_events.h"
 #include "platform/text_layer.h"
 #include "platform/window.h"
 #include "ports/ports.h"
@@ -185,7 +186,7 @@ void ShowDamagedFileDialog(const char* keptAs) {
   SDL_SetWindowInputFocus(dialog);
   Surface surface{dialogPixels, DIALOG_WIDTH, DIALOG_HEIGHT};
   const Uint32 dialogId = SDL_GetWindowID(dialog);
-  bool pressed = false, done = false;
+  bool pressed = false, done = false, told = false;
   while (!done && !ClosingRequested()) {
     DrawDialog(surface, pressed);
     const Placement at = DialogPlacement(renderer);
@@ -196,6 +197,10 @@ void ShowDamagedFileDialog(const char* keptAs) {
       SDL_RenderClear(renderer);
       SDL_RenderCopy(renderer, texture, nullptr, &target);
       SDL_RenderPresent(renderer);
+    }
+    if (!told) {  // for the tests of the real window: the message is up, saying this
+      told = true;
+      TestEvent("damaged %s", keptAs != nullptr ? keptAs : "-");
     }
     SDL_Event e;
     if (!SDL_WaitEventTimeout(&e, 50)) continue;
