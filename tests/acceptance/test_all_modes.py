@@ -49,17 +49,25 @@ PUSH_FRAMES = 20  # the first row is pushed 21 frames into a game at the soonest
 
 def start_and_read(g, m):
     """Starts the selected mode and takes its first picture, the game held still, before
-    the first row is pushed (SPEED and PANEL grow with the rows). The frame numbers say
-    whether the picture came in time; a late one is taken again from a new start."""
-    for _ in range(5):
+    the first row is pushed (SPEED and PANEL grow with the rows), and ends it with Escape
+    pressed while it is held, so that it ends on the next frame, before any push: a game
+    that ends with a rise count steps the next game's SPEED on its first frame. The frame
+    numbers say whether the picture came in time; a late one (whose game may have risen) is
+    taken again from a new start, twice, so that the game before the one read had no rise.
+    Returns on the title."""
+    clean = True  # the game before ended before its first push
+    for _ in range(6):
         g.down("z")
         _, started = g.event_frame("play %d" % m)
-        s, held = g.still_shot()
+        held = g.freeze()
+        s = g.shot()
+        g.key_after_still("Escape")
         g.up("z")
-        if held - started < PUSH_FRAMES:
-            return s
-        g.key("Escape")
         g.wait_event("title %d" % m)
+        in_time = held - started < PUSH_FRAMES
+        if in_time and clean:
+            return s
+        clean = in_time
     fail(f"{MODES[m][0]}: the test never held the game within {PUSH_FRAMES} frames of its start")
 
 
@@ -89,8 +97,6 @@ def main():
             if (speed, panel) != MODES[(m + 1) % 9][1:]:
                 check(not (shows_exactly(probe, s, other[1]) and shows_exactly(probe, s, other[2])),
                       f"{name}: not the next mode's SPEED and PANEL", s, "modes")
-            g.key("Escape")
-            g.wait_event("title %d" % m)
             g.settle()
             s = g.shot()
             check(title_selection(s) == m, f"{name}: Escape returns to the title", s, "modes")
