@@ -27,6 +27,7 @@
 #include "platform/options.h"
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_commands.h"
+#include "platform/terminal_text.h"
 #include "platform/test_events.h"
 #include "platform/text_layer.h"
 #include "platform/virtual_keys.h"
@@ -59,7 +60,9 @@ void SdlSleep(int32_t milliseconds) {
   if (milliseconds > 0) SDL_Delay(static_cast<Uint32>(milliseconds));
 }
 
-void PrintProblem(const char* line) { std::fprintf(stderr, "tirvan: %s\n", line); }
+// A problem's line names files and options the player gave: printed with its control
+// characters escaped.
+void PrintProblem(const char* line) { PrintEscapedLine(stderr, line); }
 
 // The frames of the loop until the window closes (or a --replay run's game is over). A
 // replay played fast runs four frames of logic to a paced frame, each painted, so the
@@ -87,7 +90,7 @@ int main(int argc, char** argv) {
   Options options;
   char error[OPTIONS_ERROR_BYTES];
   if (!ParseOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "tirvan: %s\n", error);
+    PrintEscapedLine(stderr, error);
     PrintUsage(stderr);
     return 2;
   }

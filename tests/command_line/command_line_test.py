@@ -27,6 +27,9 @@ CASES = [
     (["-x"], 2, "", ["tirvan: unknown option '-x'", "Usage: tirvan"]),
     (["records"], 2, "", ["tirvan: unexpected argument 'records'", "Usage: tirvan"]),
     (["--help=yes"], 2, "", ["tirvan: --help takes no value", "Usage: tirvan"]),
+    # A crafted word cannot clear or recolour the terminal: its controls are escaped.
+    (["--\x1b[2J\x1b[31m"], 2, "", ["tirvan: unknown option '--\\x1B[2J\\x1B[31m'"]),
+    (["--replay", "x\x1b]0;t\x07.tvr"], 1, "", ["tirvan: x\\x1B]0;t\\x07.tvr cannot be read"]),
 ]
 
 
