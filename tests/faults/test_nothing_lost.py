@@ -14,6 +14,9 @@
 #                    empty
 #   temporaries      the stale temporaries of dead saves are swept from the game's own folders
 #                    at start; a --replay run leaves the temporaries beside its file alone
+#   wayland          the game under a Wayland compositor (weston's X11 backend inside Xvfb,
+#                    whose seat takes XTEST input): it plays, and a compositor that goes away
+#                    mid-game leaves its record and its replay saved (skipped without weston)
 import os
 import re
 import shutil
@@ -22,9 +25,12 @@ import stat
 import struct
 import subprocess
 import sys
+import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
+from game_events import GameEvents, press  # noqa: E402
 from game_run import GameRun  # noqa: E402
 from test_hostile import CLEARED, SKIP, Folder, check, save_bytes, words_of  # noqa: E402
 
@@ -254,6 +260,70 @@ def temporaries(game, data):
         folder.remove()
 
 
+# --- a Wayland compositor --------------------------------------------------------------
+def wayland(game, data):
+    if shutil.which("weston") is None:
+        print("skipped: weston is not installed")
+        sys.exit(SKIP)
+    folder = Folder(data)
+    x = GameRun(game, folder.path).start_x()  # the X server weston draws into
+    runtime = tempfile.mkdtemp(prefix="tirvan-wayland-")
+    os.chmod(runtime, 0o700)
+    compositor = play = None
+    try:
+        folder.write("save.dat", save_bytes(START))
+        env = dict(x.env, XDG_RUNTIME_DIR=runtime)
+        env.pop("TIRVAN_TEST_EVENTS", None)
+        # weston tells its parent it is ready with SIGUSR2 only; its socket appearing is
+        # the same moment, and it is what the game connects to.
+        compositor = subprocess.Popen(
+            ["weston", "--backend=x11-backend.so", "--shell=kiosk-shell.so",
+             "--socket=tirvan-test", "--width=600", "--height=560", "--idle-time=0"], env=env,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        socket = os.path.join(runtime, "tirvan-test")
+        deadline = time.monotonic() + 120
+        while not os.path.exists(socket):
+            if compositor.poll() is not None or time.monotonic() > deadline:
+                check(False, "weston starts")
+            time.sleep(0.02)
+        events = GameEvents(os.path.join(x.scratch, "wayland-events.log"))
+        game_env = {k: v for k, v in env.items() if k != "DISPLAY"}
+        game_env.update(SDL_VIDEODRIVER="wayland", WAYLAND_DISPLAY="tirvan-test",
+                        TIRVAN_TEST_EVENTS=events.path)
+        play = subprocess.Popen([game], cwd=folder.path, env=game_env, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT)
+        events.wait("ready", alive=play)
+        events.wait("title 0", alive=play)
+        # The keyboard goes to the compositor's window, and from its seat to the game, which
+        # the kiosk shell shows alone over the whole output and gives the focus.
+        windows = subprocess.run(["xdotool", "search", "--class", "weston"], env=env,
+                                 capture_output=True, text=True).stdout.split()
+        check(len(windows) >= 1, "weston's window is found")
+        subprocess.run(["xdotool", "windowfocus", "--sync", windows[0]], env=env, check=True)
+        subprocess.run(["xdotool", "mousemove", "--window", windows[0], "300", "300", "click",
+                        "1"], env=env, check=True)
+        press(env, events, "z", alive=play)
+        events.wait("play 0", alive=play)
+        press(env, events, "Left", alive=play)
+        events.wait_frames(30, alive=play)
+        compositor.kill()
+        compositor.wait()
+        status = play.wait(timeout=120)
+        check(status == 0, "the game ends with status 0 when the compositor goes (%s)" % status)
+        check(events.wait("saved ", timeout=5) == "saved 1", "its closing step saved the records")
+        words = words_of(folder.read("save.dat"))
+        check(words[0] == CLEARED | 31337, "the game's record update ran (%#x)" % words[0])
+        check(replays(folder) == ["last-00.tvr"], "its replay is written")
+    finally:
+        for proc in (play, compositor):
+            if proc is not None and proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        x.stop()
+        shutil.rmtree(runtime, ignore_errors=True)
+        folder.remove()
+
+
 def main():
     case, game, data = sys.argv[1:4]
     game = os.path.abspath(game)
@@ -261,7 +331,8 @@ def main():
         print("skipped: Xvfb or xdotool is missing")
         sys.exit(SKIP)
     {"two_games": two_games, "closed_mid_game": closed_mid_game, "odd_slots": odd_slots,
-     "damaged_save": damaged_save, "temporaries": temporaries}[case](game, data)
+     "damaged_save": damaged_save, "temporaries": temporaries, "wayland": wayland}[case](
+        game, data)
     print("PASS")
 
 
