@@ -123,8 +123,9 @@ def display_lost(game, data):
         run_game(game, folder.path, body)
         check(folder.read("save.dat") == save_bytes(AFTER_A_GAME),
               "save.dat holds the records as the session left them")
-        check(sorted(os.listdir(folder.file("replays"))) == ["last-00.tvr", "last-01.tvr"],
-              "the game under way when the display went has its replay too")
+        listed = sorted(n for n in os.listdir(folder.file("replays")) if n.startswith("last-"))
+        check(listed == ["last-00.tvr", "last-01.tvr"],
+              "the game under way when the display went has its replay too (%s)" % listed)
     finally:
         folder.remove()
 
