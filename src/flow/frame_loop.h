@@ -14,7 +14,7 @@ void ResultsStep();
 // the caller then paints, presents and calls PaceFrame.
 void RunToPacePoint();
 void PaceFrame();       // sleeps out the rest of the 20 ms frame
-void ResetFrameLoop();  // back to the program-start state of the loop (tests)
+void ResetFrameLoop();  // the loop's step back to the title entry, no pause asked (tests)
 // Closing with a game on (close box, a signal, the display gone): the game ends as Escape
 // would end it, for its record and its replay. Nothing happens on the title.
 void EndGameForClosing();

@@ -15,13 +15,7 @@ constexpr const char* DAMAGED_SUFFIX = ".damaged";  // where a damaged file is k
 constexpr int32_t NAME_BYTES = 4096;                // the kept file's name, with the terminator
 constexpr int32_t LINE_BYTES = 2 * NAME_BYTES + 160;
 
-// What this run knows of the file it loaded and saves.
-struct SaveFileState {
-  int32_t loaded[MODE_COUNT] = {};  // the words the file held when loaded (or saved last)
-  bool damagedLeft = false;         // the file is damaged and could not be kept aside
-  bool failureTold = false;         // a failed save was reported once already this run
-};
-SaveFileState saveState;
+SaveFileState& saveState = Core.saveFile;
 
 void EncodeWord(uint32_t word, uint8_t* out) {
   for (int32_t i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(word >> (8 * i));
@@ -56,7 +50,7 @@ void DamagedFileOnDisk(const char* path) {
     ReportProblem(line);
     ShowDamagedFileMessage(kept);
   } else {
-    saveState.damagedLeft = true;
+    saveState.damagedLeft = 1;
     std::snprintf(line, sizeof line,
                   "%s is damaged and could not be kept aside; it is left as it is and the "
                   "records of this run are not saved",
@@ -116,7 +110,7 @@ void SaveRecords(uint8_t (&bytes)[SAVE_BYTES]) {
 // A missing or unreadable file is a fresh start and says nothing; so is something that
 // is not a plain file (a folder called save.dat holds no records and is no damaged save).
 void LoadRecordsFile(const char* path) {
-  saveState = SaveFileState{};
+  saveState = CORE_START.saveFile;
   uint8_t bytes[SAVE_BYTES];
   const int32_t count = ReadFileBytes(path, bytes, SAVE_BYTES);
   int32_t words[MODE_COUNT];
@@ -131,7 +125,7 @@ void LoadRecordsFile(const char* path) {
 // Read, merge and replace under the folder's lock, so that two games saving at once take
 // turns and neither writes back a table without the other's records.
 bool SaveRecordsFile(const char* path) {
-  if (saveState.damagedLeft) return false;
+  if (saveState.damagedLeft != 0) return false;
   const int32_t lock = LockFolderOf(path);
   uint8_t bytes[SAVE_BYTES];
   int32_t disk[MODE_COUNT];
@@ -140,8 +134,8 @@ bool SaveRecordsFile(const char* path) {
   const bool saved = ReplaceFileBytes(path, bytes, SAVE_BYTES);
   if (saved) RememberLoaded();
   UnlockFolder(lock);
-  if (!saved && !saveState.failureTold) {
-    saveState.failureTold = true;
+  if (!saved && saveState.failureTold == 0) {
+    saveState.failureTold = 1;
     char line[NAME_BYTES + 96];
     std::snprintf(line, sizeof line, "%s could not be written: the records are not saved", path);
     ReportProblem(line);
@@ -149,4 +143,4 @@ bool SaveRecordsFile(const char* path) {
   return saved;
 }
 
-void ResetSaveFile() { saveState = SaveFileState{}; }
+void ResetSaveFile() { saveState = CORE_START.saveFile; }

@@ -12,14 +12,14 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "draw/text.h"
 #include "platform/keyboard.h"
 #include "platform/scaling.h"
 #include "platform/test_events.h"
 #include "platform/text_layer.h"
 #include "platform/window.h"
+#include "ports/pixels.h"
 #include "ports/ports.h"
-#include "ports/surface.h"
+#include "ports/text.h"
 
 namespace {
 constexpr int32_t DIALOG_WIDTH = 320;   // pixels
