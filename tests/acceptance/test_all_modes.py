@@ -49,25 +49,20 @@ PUSH_FRAMES = 20  # the first row is pushed 21 frames into a game at the soonest
 
 def start_and_read(g, m):
     """Starts the selected mode and takes its first picture, the game held still, before
-    the first row is pushed (SPEED and PANEL grow with the rows), and ends it with Escape
-    pressed while it is held, so that it ends on the next frame, before any push: a game
-    that ends with a rise count steps the next game's SPEED on its first frame. The frame
-    numbers say whether the picture came in time; a late one (whose game may have risen) is
-    taken again from a new start, twice, so that the game before the one read had no rise.
-    Returns on the title."""
-    clean = True  # the game before ended before its first push
-    for _ in range(6):
+    the first row is pushed (SPEED and PANEL grow with the rows). The frame numbers say
+    whether the picture came in time; a late one is taken again from a new start."""
+    for _ in range(5):
         g.down("z")
         _, started = g.event_frame("play %d" % m)
-        held = g.freeze()
-        s = g.shot()
-        g.key_after_still("Escape")
+        # The game's first frame may still show the step its SPEED and PANEL take from the
+        # previous game's rise count (the second frame undoes it): the picture comes later.
+        g.frames(1)
+        s, held = g.still_shot()
         g.up("z")
-        g.wait_event("title %d" % m)
-        in_time = held - started < PUSH_FRAMES
-        if in_time and clean:
+        if held - started < PUSH_FRAMES:
             return s
-        clean = in_time
+        g.key("Escape")
+        g.wait_event("title %d" % m)
     fail(f"{MODES[m][0]}: the test never held the game within {PUSH_FRAMES} frames of its start")
 
 
@@ -97,6 +92,8 @@ def main():
             if (speed, panel) != MODES[(m + 1) % 9][1:]:
                 check(not (shows_exactly(probe, s, other[1]) and shows_exactly(probe, s, other[2])),
                       f"{name}: not the next mode's SPEED and PANEL", s, "modes")
+            g.key("Escape")
+            g.wait_event("title %d" % m)
             g.settle()
             s = g.shot()
             check(title_selection(s) == m, f"{name}: Escape returns to the title", s, "modes")
