@@ -1,14 +1,13 @@
-// The damaged-file dialog: caption "ファイル破損エラー", a red error sign, the text
-// "ファイルが変らしいです。" and one OK button, drawn into its own Surface and shown, at
+// The damaged-file dialog: its caption, a red error sign, the message and one OK button,
+// in the player's language ("ファイル破損エラー" and "ファイルが変らしいです。" in the
+// game's Japanese), drawn into its own Surface and shown, at
 // the game window's scale, in a window that is modal for the game window until the player
 // acknowledges it. Below the message, in the player's language, where the damaged file
 // was kept (or that it could not be).
 #include "platform/damaged_dialog.h"
 
 #include <SDL.h>
-#include <iconv.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 
@@ -31,53 +30,22 @@ struct Rect {
 constexpr Rect OK_BUTTON{220, 98, 308, 122};
 constexpr int32_t ICON_X = 22, ICON_Y = 28, ICON_SIZE = 32;  // pixels
 
-const char* const CAPTION = "ファイル破損エラー";  // UTF-8, for the window manager
-// "ファイルが変らしいです。" in Shift-JIS, for the text layer.
-const char* const MESSAGE =
-    "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x95\xCF\x82\xE7\x82\xB5\x82\xA2\x82\xC5\x82\xB7"
-    "\x81\x42";
+constexpr int32_t MESSAGE_RIGHT = 308;  // pixels: the message breaks into lines here
 
-constexpr int32_t NOTE_X = 70, NOTE_Y = 58;            // the line about the kept file, pixels
+constexpr int32_t NOTE_X = 70, NOTE_Y = 60;            // the line about the kept file, pixels
 constexpr int32_t NOTE_HEIGHT = 12, NOTE_ADVANCE = 6;  // its cells, pixels
-constexpr size_t NOTE_BYTES = 512;                     // that line in Shift-JIS, terminated
+constexpr size_t NOTE_BYTES = 4200;                    // that line in UTF-8, terminated
 
 uint32_t dialogPixels[DIALOG_WIDTH * DIALOG_HEIGHT];
-char note[NOTE_BYTES];  // the line about the kept file, in Shift-JIS for the text layer
-
-// UTF-8 (a translated text, a file name) into the text layer's Shift-JIS; what has no
-// Shift-JIS form becomes the closest it has, or '?'.
-void ToShiftJis(const char* utf8, char* out, size_t size) {
-  out[0] = '\0';
-  iconv_t cd = iconv_open("CP932//TRANSLIT", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
-    std::snprintf(out, size, "%s", utf8);
-    return;
-  }
-  char* in = const_cast<char*>(utf8);
-  size_t inLeft = SDL_strlen(utf8);
-  char* at = out;
-  size_t outLeft = size - 1;
-  while (inLeft > 0 && outLeft > 0) {
-    if (iconv(cd, &in, &inLeft, &at, &outLeft) != static_cast<size_t>(-1)) break;
-    if (errno != EILSEQ && errno != EINVAL) break;  // no room left
-    *at++ = '?';
-    --outLeft;
-    ++in;
-    --inLeft;
-  }
-  *at = '\0';
-  iconv_close(cd);
-}
+char note[NOTE_BYTES];  // the line about the kept file, in UTF-8
 
 // "The damaged file is kept as save.dat.damaged." in the player's language.
 void MakeNote(const char* keptAs) {
-  char line[NOTE_BYTES];
   if (keptAs != nullptr) {
-    std::snprintf(line, sizeof line, "%s\r\n%s", Tr("The damaged file is kept as"), keptAs);
+    std::snprintf(note, sizeof note, "%s\r\n%s", Tr("The damaged file is kept as"), keptAs);
   } else {
-    std::snprintf(line, sizeof line, "%s", Tr("The damaged file could not be kept."));
+    std::snprintf(note, sizeof note, "%s", Tr("The damaged file could not be kept."));
   }
-  ToShiftJis(line, note, sizeof note);
 }
 
 void BlendPixel(Surface& s, int32_t x, int32_t y, Colour c, int32_t cover16) {
@@ -120,18 +88,26 @@ void DrawDialog(Surface& s, bool buttonDown) {
   run.y = 36;
   run.clipLeft = 0;
   run.clipTop = 0;
+  run.clipRight = MESSAGE_RIGHT;
+  run.clipBottom = BAND_TOP;
+  run.colour = Colour{0, 0, 0};
+  run.wordBreak = 1;
+  run.utf8 = 1;
+  run.text = Tr("The save file looks damaged.");
+  DrawTextRun(s, run);
   run.clipRight = DIALOG_WIDTH;
   run.clipBottom = DIALOG_HEIGHT;
-  run.colour = Colour{0, 0, 0};
-  run.text = MESSAGE;
-  DrawTextRun(s, run);
-  TextRun kept = run;
+  run.wordBreak = 0;
+  run.utf8 = 0;
+  TextRun kept = run;  // where the damaged file went, under the message
   kept.height = NOTE_HEIGHT;
   kept.advance = NOTE_ADVANCE;
   kept.x = NOTE_X;
   kept.y = NOTE_Y;
+  kept.clipRight = MESSAGE_RIGHT;
   kept.clipBottom = BAND_TOP;
   kept.wordBreak = 1;
+  kept.utf8 = 1;
   kept.text = note;
   DrawTextRun(s, kept);
   // The OK button, the default one: a blue frame around a grey face.
@@ -168,9 +144,10 @@ bool ClickInButton(const Placement& at, int32_t x, int32_t y) {
 void ShowDamagedFileDialog(const char* keptAs) {
   MakeNote(keptAs);
   SDL_Window* owner = MainWindow();
-  SDL_Window* dialog = SDL_CreateWindow(CAPTION, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        DIALOG_WIDTH * WindowScale(), DIALOG_HEIGHT * WindowScale(),
-                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
+  SDL_Window* dialog =
+      SDL_CreateWindow(Tr("Damaged save file"), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       DIALOG_WIDTH * WindowScale(), DIALOG_HEIGHT * WindowScale(),
+                       SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
   if (dialog == nullptr) return;  // nowhere to show it: the load goes on as acknowledged
   // The renderer may remake the X window, so the owner is named only after it exists.
   SDL_Renderer* renderer = SDL_CreateRenderer(dialog, -1, 0);

@@ -25,6 +25,7 @@ bool NoFileReplace(const char*, const uint8_t*, int32_t) { return false; }
 bool NoFolder(const char*) { return false; }
 void NoProblemSink(const char*) {}
 const char* SourceText(const char* text) { return text; }
+bool NoController() { return false; }
 
 SoundSink soundSink = SilentSound;
 KeyDownSource keySource = NoKeys;
@@ -39,6 +40,7 @@ FolderUnlocker folderUnlocker = NoUnlock;
 FileKeeper fileKeeper = NoKeeper;
 ProblemSink problemSink = NoProblemSink;
 MessageSource messageSource = SourceText;
+ControllerPresence controllerPresence = NoController;
 }  // namespace
 
 void SetSoundSink(SoundSink sink) { soundSink = sink ? sink : SilentSound; }
@@ -114,3 +116,8 @@ const char* Tr(const char* sourceText) {
   if (sourceText == nullptr) return "";
   return messageSource(sourceText);
 }
+
+void SetControllerPresence(ControllerPresence presence) {
+  controllerPresence = presence ? presence : NoController;
+}
+bool ControllerConnected() { return controllerPresence(); }

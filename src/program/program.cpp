@@ -46,6 +46,7 @@ bool CorePaint(Surface& target) {
 }
 
 void CorePace() { PaceFrame(); }
+void CoreOpenHowToPlay() { StartWithHowToPlay(); }
 void CoreAway() { RequestPause(); }
 bool CorePaused() { return GamePaused(); }
 bool CoreReplayRunning() { return ReplayRunning(); }
