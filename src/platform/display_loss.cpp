@@ -54,6 +54,26 @@ int OnXError(Display*, XErrorEvent* error) {
 
 }  // namespace
 
+void WatchWindowErrors() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || SDL_strcmp(driver, "x11") != 0) return;
+  if (x11 == nullptr) x11 = SDL_LoadObject("libX11.so.6");
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  auto setErrors =
+      x11 != nullptr ? reinterpret_cast<SetErrorHandler>(SDL_LoadFunction(x11, "XSetErrorHandler"))
+                     : nullptr;
+  if (setErrors == nullptr || MainWindow() == nullptr ||
+      !SDL_GetWindowWMInfo(MainWindow(), &info) || info.subsystem != SDL_SYSWM_X11) {
+    SDL_ClearError();
+    return;
+  }
+  gameWindow = info.info.x11.window;
+  gameDisplay = info.info.x11.display;
+  xSync = reinterpret_cast<Sync>(SDL_LoadFunction(x11, "XSync"));
+  setErrors(OnXError);
+}
+
 void WatchDisplayLoss(ClosingStep closing) {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver == nullptr || SDL_strcmp(driver, "x11") != 0) return;
@@ -67,18 +87,6 @@ void WatchDisplayLoss(ClosingStep closing) {
   }
   closingStep = closing;
   set(OnDisplayLost);
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  auto setErrors = reinterpret_cast<SetErrorHandler>(SDL_LoadFunction(x11, "XSetErrorHandler"));
-  if (setErrors == nullptr || MainWindow() == nullptr ||
-      !SDL_GetWindowWMInfo(MainWindow(), &info) || info.subsystem != SDL_SYSWM_X11) {
-    SDL_ClearError();
-    return;
-  }
-  gameWindow = info.info.x11.window;
-  gameDisplay = info.info.x11.display;
-  xSync = reinterpret_cast<Sync>(SDL_LoadFunction(x11, "XSync"));
-  setErrors(OnXError);
 }
 
 // SDL gives Xlib's own handler back when it closes, and the connection's last requests

@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
   TestEventsStartup();
   InstallClosingSignals();
   if (!WindowStartup(options.scale, options.fullscreen)) return replayRun ? 1 : 0;  // no display
+  WatchWindowErrors();
   SetWindowAwayHook(CoreAway);  // a game in play pauses when the player turns away
   TextLayerStartup();
   SetTextLayer(DrawTextRun);
