@@ -195,13 +195,40 @@ void PaceFrame() {
     Game.lastFrameTick = now;
     return;
   }
-  // A signed difference keeps the schedule across the wrap of the 32-bit clock.
+  // A signed difference keeps the schedule across the wrap of the 32-bit clock. A clock
+  // that went back (a schedule ahead of now) restarts the schedule a frame from now
+  // instead of waiting for the old one: no wait is ever longer than a frame, so a
+  // closing signal is seen by the next frame whatever the clock does.
   const int32_t elapsed = static_cast<int32_t>(now - Game.lastFrameTick);
-  const int32_t wait = elapsed < FRAME_MS ? FRAME_MS - elapsed : 1;
+  const int32_t wait = elapsed < 0 ? FRAME_MS : (elapsed < FRAME_MS ? FRAME_MS - elapsed : 1);
   SleepMs(wait);
   // The frame was scheduled to end here; a late wake-up shortens the next wait, and an
   // overrun restarts the schedule instead of making up the lost time.
   Game.lastFrameTick = now + static_cast<uint32_t>(wait);
+}
+
+// The window closes with a game on: it ends as Escape would have ended it (its play phase
+// abandoned and recorded, its SCORE so far in the record), or, on its results, as 'Z'
+// through them would have. Nothing is left for a next frame to do.
+void EndGameForClosing() {
+  switch (loopState) {
+    case LoopStep::Playing:
+    case LoopStep::Paused:
+      Game.resultsCounter = -1;
+      WatchPlayEnded(-1);
+      [[fallthrough]];
+    case LoopStep::Results:
+    case LoopStep::GameEnd:
+      UpdateRecord();
+      WatchGameFinished();
+      loopState = LoopStep::TitleEntry;
+      break;
+    case LoopStep::TitleEntry:
+    case LoopStep::Title:
+    case LoopStep::GameStart:
+    case LoopStep::HowToPlay:
+      break;
+  }
 }
 
 void ResetFrameLoop() {

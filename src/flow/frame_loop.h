@@ -19,6 +19,9 @@ void ResetFrameLoop();  // the loop's step back to the title entry, no pause ask
 // The first frame opens HOW TO PLAY instead of the title (the launcher's first start, or
 // --how-to-play); leaving it goes to the title.
 void StartWithHowToPlay();
+// Closing with a game on (close box, a signal, the display gone): the game ends as Escape
+// would end it, for its record and its replay. Nothing happens on the title.
+void EndGameForClosing();
 
 // Pausing: P or the Pause key pause a game in play and resume it; a window that loses its
 // focus or is minimised asks for a pause with RequestPause (resuming still needs a key).

@@ -97,6 +97,13 @@ struct FrameLoop {
   uint32_t playFrames;  // play frames run since program start (wraps after 2.7 years)
 };
 
+// What the run knows of the save file it loaded and saves (modes/save_file).
+struct SaveFileState {
+  int32_t loaded[MODE_COUNT];  // the words the file held when loaded (or saved last)
+  int32_t damagedLeft;         // 1: the file is damaged and could not be kept aside
+  int32_t failureTold;         // 1: a failed save was reported once already this run
+};
+
 // HOW TO PLAY: which page shows and where its lesson stands.
 constexpr int32_t HOW_TO_PLAY_CLOSED = -1;  // page: HOW TO PLAY is not open
 enum LessonPhase : int32_t {
@@ -153,6 +160,7 @@ struct CoreState {
   FrameLoop loop;                   // the frame loop's step and its count of play frames
   LessonState lessons;              // Lessons: HOW TO PLAY
   ReplayBrowser browser;            // Browser: the REPLAYS screen
+  SaveFileState saveFile;           // the save file's state of this run
 };
 
 // Everything 0 but the values that mean "nothing yet": no rings waiting, the title

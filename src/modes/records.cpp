@@ -86,3 +86,11 @@ void UpdateRecord() {
 void MarkModeCleared(int32_t mode) {
   RecordTable[mode] = (RecordTable[mode] & RECORD_MASK) | CLEARED_FLAG;
 }
+
+// FULL's record is its fewest rises, 0 standing for none yet.
+int32_t MergeRecordWords(int32_t mode, int32_t ours, int32_t theirs) {
+  const int32_t a = ours & RECORD_MASK, b = theirs & RECORD_MASK;
+  int32_t best = a > b ? a : b;
+  if (mode == MODE_FULL) best = a == 0 ? b : (b == 0 || a < b ? a : b);
+  return ((ours | theirs) & CLEARED_FLAG) | best;
+}

@@ -21,4 +21,7 @@ int32_t ModeUnlocked(int32_t mode);  // 1 when mode <= UnlockTable[unlockStage]
 // rise count leaves when the record was old.
 int32_t RecordAfterGame(int32_t mode, int32_t old, int32_t score, int32_t upline);
 void UpdateRecord();
+// One mode's word from two tables (this game's and another's): the better record by the
+// mode's own rule, cleared when either is; bits 25..31 are dropped as MarkModeCleared does.
+int32_t MergeRecordWords(int32_t mode, int32_t ours, int32_t theirs);
 void MarkModeCleared(int32_t mode);  // keeps bits 0..23, sets bit 24, zeroes 25..31

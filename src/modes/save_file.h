@@ -18,6 +18,10 @@ int32_t RecordChecksum(const int32_t words[MODE_COUNT]);  // signed sum of the w
 void LoadRecords(const uint8_t* bytes, int32_t count);
 void SaveRecords(uint8_t (&bytes)[SAVE_BYTES]);  // the ten words of the current table
 // Start-up and closing: read the save file through the file door if there is one (none, or
-// something that is not a plain file, is a fresh start), and replace it with the table.
+// something that is not a plain file, is a fresh start; a damaged one is kept aside as
+// "<path>.damaged" first, and said so), and replace it with the table. The save reads the
+// file again under the folder's lock and merges what another game saved meanwhile; a save
+// that fails says so once a run.
 void LoadRecordsFile(const char* path);
 bool SaveRecordsFile(const char* path);
+void ResetSaveFile();  // program start: nothing loaded, nothing told

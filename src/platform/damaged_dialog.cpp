@@ -2,15 +2,18 @@
 // in the player's language ("ファイル破損エラー" and "ファイルが変らしいです。" in the
 // game's Japanese), drawn into its own Surface and shown, at
 // the game window's scale, in a window that is modal for the game window until the player
-// acknowledges it.
+// acknowledges it. Below the message, in the player's language, where the damaged file
+// was kept (or that it could not be).
 #include "platform/damaged_dialog.h"
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdio>
 
 #include "platform/keyboard.h"
 #include "platform/scaling.h"
+#include "platform/test_events.h"
 #include "platform/text_layer.h"
 #include "platform/window.h"
 #include "ports/pixels.h"
@@ -29,7 +32,21 @@ constexpr int32_t ICON_X = 22, ICON_Y = 28, ICON_SIZE = 32;  // pixels
 
 constexpr int32_t MESSAGE_RIGHT = 308;  // pixels: the message breaks into lines here
 
+constexpr int32_t NOTE_X = 70, NOTE_Y = 60;            // the line about the kept file, pixels
+constexpr int32_t NOTE_HEIGHT = 12, NOTE_ADVANCE = 6;  // its cells, pixels
+constexpr size_t NOTE_BYTES = 4200;                    // that line in UTF-8, terminated
+
 uint32_t dialogPixels[DIALOG_WIDTH * DIALOG_HEIGHT];
+char note[NOTE_BYTES];  // the line about the kept file, in UTF-8
+
+// "The damaged file is kept as save.dat.damaged." in the player's language.
+void MakeNote(const char* keptAs) {
+  if (keptAs != nullptr) {
+    std::snprintf(note, sizeof note, "%s\r\n%s", Tr("The damaged file is kept as"), keptAs);
+  } else {
+    std::snprintf(note, sizeof note, "%s", Tr("The damaged file could not be kept."));
+  }
+}
 
 void BlendPixel(Surface& s, int32_t x, int32_t y, Colour c, int32_t cover16) {
   if (cover16 <= 0 || x < 0 || y < 0 || x >= s.width || y >= s.height) return;
@@ -82,6 +99,17 @@ void DrawDialog(Surface& s, bool buttonDown) {
   run.clipBottom = DIALOG_HEIGHT;
   run.wordBreak = 0;
   run.utf8 = 0;
+  TextRun kept = run;  // where the damaged file went, under the message
+  kept.height = NOTE_HEIGHT;
+  kept.advance = NOTE_ADVANCE;
+  kept.x = NOTE_X;
+  kept.y = NOTE_Y;
+  kept.clipRight = MESSAGE_RIGHT;
+  kept.clipBottom = BAND_TOP;
+  kept.wordBreak = 1;
+  kept.utf8 = 1;
+  kept.text = note;
+  DrawTextRun(s, kept);
   // The OK button, the default one: a blue frame around a grey face.
   const Rect& b = OK_BUTTON;
   FillRect(s, b.left, b.top, b.right, b.bottom, Colour{0, 120, 215});
@@ -113,7 +141,8 @@ bool ClickInButton(const Placement& at, int32_t x, int32_t y) {
 }
 }  // namespace
 
-void ShowDamagedFileDialog() {
+void ShowDamagedFileDialog(const char* keptAs) {
+  MakeNote(keptAs);
   SDL_Window* owner = MainWindow();
   SDL_Window* dialog =
       SDL_CreateWindow(Tr("Damaged save file"), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -134,7 +163,7 @@ void ShowDamagedFileDialog() {
   SDL_SetWindowInputFocus(dialog);
   Surface surface{dialogPixels, DIALOG_WIDTH, DIALOG_HEIGHT};
   const Uint32 dialogId = SDL_GetWindowID(dialog);
-  bool pressed = false, done = false;
+  bool pressed = false, done = false, told = false;
   while (!done && !ClosingRequested()) {
     DrawDialog(surface, pressed);
     const Placement at = DialogPlacement(renderer);
@@ -145,6 +174,10 @@ void ShowDamagedFileDialog() {
       SDL_RenderClear(renderer);
       SDL_RenderCopy(renderer, texture, nullptr, &target);
       SDL_RenderPresent(renderer);
+    }
+    if (!told) {  // for the tests of the real window: the message is up, saying this
+      told = true;
+      TestEvent("damaged %s", keptAs != nullptr ? keptAs : "-");
     }
     SDL_Event e;
     if (!SDL_WaitEventTimeout(&e, 50)) continue;

@@ -4,4 +4,4 @@
 
 // Shows the message and returns once it is dismissed (OK, Enter, Space, Escape, its
 // close box) or closing is requested. Plugged in with SetDamagedFileNotice.
-void ShowDamagedFileDialog();
+void ShowDamagedFileDialog(const char* keptAs);  // keptAs: where the file went, or nullptr

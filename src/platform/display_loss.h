@@ -8,3 +8,10 @@ using ClosingStep = void (*)();
 // From now on a lost X display runs closing (sounds closed, records saved) and ends the
 // process with status 0, as the close box would. Nothing is watched on other video drivers.
 void WatchDisplayLoss(ClosingStep closing);
+// From now on (right after the window opens, so also while the damaged-file message is
+// up) an X error about the game's window (one another program destroyed) asks for the
+// closing step at the next frame, and no other X error ends the game.
+void WatchWindowErrors();
+// After the window is destroyed and before SDL closes: the errors of the requests still
+// under way reach the handler above rather than Xlib's, which would end the process.
+void SettleWindowErrors();

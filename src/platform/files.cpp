@@ -1,7 +1,7 @@
 // Whole-file reads and safe replaces over POSIX. A replace writes a new temporary file
 // next to the file a path leads to, through any symbolic links ("<name>.<pid>.<serial>.tmp"),
 // gives it the old file's permissions and owner, and renames it over the old file only once
-// it is complete on disk; temporaries of replaces that died are cleared at the next read. A
+// it is complete on disk; temporaries of replaces that died are swept when asked (at start). A
 // file nobody may write is left alone; in a folder that cannot take a temporary file, a
 // writable file gets the new bytes in place.
 #include "platform/files.h"
@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,8 +22,9 @@
 
 namespace {
 
-constexpr size_t PATH_BYTES = 4096;  // longest path handled, with the terminator
-constexpr int32_t MAX_LINKS = 40;    // symbolic links followed from one path, as the kernel does
+constexpr size_t PATH_BYTES = 4096;   // longest path handled, with the terminator
+constexpr int32_t MAX_LINKS = 40;     // symbolic links followed from one path, as the kernel does
+constexpr int32_t KEEP_NAMES = 1000;  // names tried for a file kept aside: "<x>.damaged", ".1"..
 
 ReplaceBeforeRenameHook beforeRename = nullptr;
 
@@ -102,47 +104,117 @@ void SyncFolder(const char* path) {
   close(fd);
 }
 
-// A replace killed between creating its temporary file and renaming it leaves that file
-// behind; the folder would fill with them over many crashes. Those whose process no
-// longer exists are removed.
-void RemoveStaleTemporaries(const char* path) {
-  char dir[PATH_BYTES];
-  FolderOf(path, dir, sizeof dir);
-  const char* slash = std::strrchr(path, '/');
-  const char* base = slash == nullptr ? path : slash + 1;
-  const size_t baseLength = std::strlen(base);
-  DIR* folder = opendir(dir);
-  if (folder == nullptr) return;
-  while (const dirent* entry = readdir(folder)) {
-    const char* name = entry->d_name;
-    if (std::strncmp(name, base, baseLength) != 0 || name[baseLength] != '.') continue;
+// Whether name is "<base>.<pid>.<serial>.tmp" (with base, or any base when it is null) of
+// a process that no longer exists.
+bool StaleTemporary(const char* name, const char* base) {
+  const size_t length = std::strlen(name);
+  const size_t first = base != nullptr ? std::strlen(base) : 1;
+  const size_t last = base != nullptr ? first : length;
+  if (base != nullptr && (std::strncmp(name, base, first) != 0)) return false;
+  for (size_t at = first; at < last + 1 && at < length; ++at) {
+    if (name[at] != '.') continue;
     long pid = 0;
     unsigned serial = 0;
     int consumed = 0;
-    if (std::sscanf(name + baseLength, ".%ld.%u.tmp%n", &pid, &serial, &consumed) != 2 ||
-        consumed == 0 || name[baseLength + static_cast<size_t>(consumed)] != '\0' || pid <= 0)
+    if (std::sscanf(name + at, ".%ld.%u.tmp%n", &pid, &serial, &consumed) != 2 || consumed == 0 ||
+        at + static_cast<size_t>(consumed) != length || pid <= 0)
       continue;
-    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // still saving
+    return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;  // else still saving
+  }
+  return false;
+}
+
+}  // namespace
+
+// A replace killed between creating its temporary file and renaming it leaves that file
+// behind; the folder would fill with them over many crashes. Those whose process no
+// longer exists are removed.
+void PosixSweepTemporaries(const char* folder, const char* base) {
+  DIR* dir = opendir(folder);
+  if (dir == nullptr) return;
+  while (const dirent* entry = readdir(dir)) {
+    if (!StaleTemporary(entry->d_name, base)) continue;
     char stale[PATH_BYTES + 256];
-    std::snprintf(stale, sizeof stale, "%s/%s", dir, name);
+    std::snprintf(stale, sizeof stale, "%s/%s", folder, entry->d_name);
     unlink(stale);
   }
-  closedir(folder);
+  closedir(dir);
 }
+
+namespace {
+
+// How long a lock is waited for before the game goes on without it: another game holds
+// it only while it saves.
+constexpr int32_t LOCK_TRIES = 500;        // tries, 10 ms apart: 5 s
+constexpr long LOCK_RETRY_NS = 10000000L;  // 10 ms
 
 }  // namespace
 
 void UsePosixFiles() {
   SetFileDoor(PosixReadFile, PosixReplaceFile);
   SetFolderMaker(PosixMakeFolder);
-  SetFileKeeper(PosixFileStamp, PosixRemoveFile);
+  SetFileStampDoor(PosixFileStamp, PosixRemoveFile);
+  SetFolderLock(PosixLockFolder, PosixUnlockFolder);
+  SetFileKeeper(PosixKeepAside);
+}
+
+// The lock is flock on the folder itself: the files in it are replaced by renames, so a
+// lock on one of them would be on a file that is gone after the other game's save, and a
+// lock file would be one more file in the player's folder.
+int32_t PosixLockFolder(const char* path) {
+  char target[PATH_BYTES];
+  if (!ResolveLinks(path, target, sizeof target)) return -1;
+  char dir[PATH_BYTES];
+  FolderOf(target, dir, sizeof dir);
+  const int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  for (int32_t attempt = 0; attempt < LOCK_TRIES; ++attempt) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    if (errno != EWOULDBLOCK && errno != EINTR) break;
+    const timespec pause{0, LOCK_RETRY_NS};
+    nanosleep(&pause, nullptr);
+  }
+  close(fd);
+  return -1;
+}
+
+void PosixUnlockFolder(int32_t handle) {
+  if (handle < 0) return;
+  flock(handle, LOCK_UN);
+  close(handle);
+}
+
+// Renamed without ever replacing another file (renameat2's RENAME_NOREPLACE, or a hard
+// link and an unlink where the file system has no such rename). Through symbolic links the
+// file they lead to is moved; the links stay.
+bool PosixKeepAside(const char* path, const char* suffix, char* kept, int32_t keptBytes) {
+  char target[PATH_BYTES];
+  if (!ResolveLinks(path, target, sizeof target)) return false;
+  for (int32_t n = 0; n < KEEP_NAMES; ++n) {
+    const int made =
+        n == 0 ? std::snprintf(kept, static_cast<size_t>(keptBytes), "%s%s", target, suffix)
+               : std::snprintf(kept, static_cast<size_t>(keptBytes), "%s%s.%d", target, suffix,
+                               static_cast<int>(n));
+    if (made < 0 || made >= keptBytes) return false;
+    if (renameat2(AT_FDCWD, target, AT_FDCWD, kept, RENAME_NOREPLACE) == 0) {
+      SyncFolder(target);
+      return true;
+    }
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (link(target, kept) == 0) {
+      unlink(target);
+      SyncFolder(target);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
 }
 
 // Opened without blocking, so a FIFO (or a device) of that name cannot hang the caller; what
 // is not a plain file holds no bytes (a folder opens for reading on Linux too).
 int32_t PosixReadFile(const char* path, uint8_t* bytes, int32_t capacity) {
-  char target[PATH_BYTES];
-  if (ResolveLinks(path, target, sizeof target)) RemoveStaleTemporaries(target);
   const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return -1;
   struct stat info;

@@ -10,9 +10,12 @@
 void UsePosixFiles();
 
 // Up to capacity bytes; -1 when path is missing, unreadable or not a regular file (a FIFO
-// does not block the read). Also removes the temporaries that replaces of this file, killed
-// before their rename, left.
+// does not block the read). A read never looks at the rest of the folder.
 int32_t PosixReadFile(const char* path, uint8_t* bytes, int32_t capacity);
+// Removes from folder the temporaries that replaces killed before their rename left
+// ("<base>.<pid>.<serial>.tmp" of a process that is gone; any base when base is null).
+// It reads the whole folder: the game calls it once at start, for its own folders.
+void PosixSweepTemporaries(const char* folder, const char* base);
 // The file path leads to, through symbolic links (the links stay), gets exactly these bytes
 // and keeps its permissions and owner. False, with nothing changed, when that file is not a
 // regular one, has no write permission or may not be written by us. In a folder that may not
@@ -22,6 +25,12 @@ bool PosixReplaceFile(const char* path, const uint8_t* bytes, int32_t count);
 bool PosixFileStamp(const char* path, FileStamp& stamp);
 // unlink of a regular file (a symbolic link is not followed, a folder never removed).
 bool PosixRemoveFile(const char* path);
+// An exclusive flock on the folder holding path (through symbolic links), waited for up
+// to 5 s; the handle (a descriptor) or -1.
+int32_t PosixLockFolder(const char* path);
+void PosixUnlockFolder(int32_t handle);
+// Renames path to "<path><suffix>", or with ".1", ".2"... when taken, never over a file.
+bool PosixKeepAside(const char* path, const char* suffix, char* kept, int32_t keptBytes);
 // mkdir with mode 0755; true when path is a folder afterwards (also one made before).
 bool PosixMakeFolder(const char* path);
 

@@ -24,6 +24,7 @@
 #include "platform/options.h"
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_commands.h"
+#include "platform/terminal_text.h"
 #include "platform/test_events.h"
 #include "platform/text_layer.h"
 #include "platform/verify_run.h"
@@ -38,7 +39,8 @@
 namespace {
 constexpr const char* SAVE_FILE = "save.dat";
 
-// The closing step's sounds and save; also what a lost display runs before the end.
+// The closing step: the core's (a game under way ends as Escape would end it, then the
+// records are saved), after the sounds; also what a lost display runs before the end.
 void CloseSoundsAndSave() {
   TestEvent("closing");
   for (const char* command : SOUND_CLOSE_COMMANDS) SendSound(command);
@@ -52,7 +54,9 @@ void SdlSleep(int32_t milliseconds) {
   if (milliseconds > 0) SDL_Delay(static_cast<Uint32>(milliseconds));
 }
 
-void PrintProblem(const char* line) { std::fprintf(stderr, "tirvan: %s\n", line); }
+// A problem's line names files and options the player gave: printed with its control
+// characters escaped.
+void PrintProblem(const char* line) { PrintEscapedLine(stderr, line); }
 
 // The frames of the loop until the window closes (or a --replay run's game is over). A
 // replay played fast runs four frames of logic to a paced frame, each painted, so the
@@ -77,7 +81,7 @@ int main(int argc, char** argv) {
   Options options;
   char error[OPTIONS_ERROR_BYTES];
   if (!ParseOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "tirvan: %s\n", error);
+    PrintEscapedLine(stderr, error);
     PrintUsage(stderr);
     return 2;
   }
@@ -99,12 +103,19 @@ int main(int argc, char** argv) {
 
   const bool replayRun = options.replay != nullptr;
   UsePosixFiles();
+  // Temporaries of saves killed half-way, in the game's own folders only: a --replay run
+  // writes no file and removes none either.
+  if (!replayRun) {
+    PosixSweepTemporaries(".", SAVE_FILE);
+    PosixSweepTemporaries(CoreReplayFolder(), nullptr);
+  }
   // A replay that cannot be played says why before any window opens.
   if (!CoreStart(options.replay, static_cast<uint32_t>(std::time(nullptr)))) return 1;
 
   TestEventsStartup();
   InstallClosingSignals();
   if (!WindowStartup(options.scale, options.fullscreen)) return replayRun ? 1 : 0;  // no display
+  WatchWindowErrors();
   SetWindowAwayHook(CoreAway);  // a game in play pauses when the player turns away
   TextLayerStartup();
   SetTextLayer(DrawTextRun);

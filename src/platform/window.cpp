@@ -6,11 +6,13 @@
 #include "platform/window.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 
 #include <csignal>
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/display_loss.h"
 #include "platform/gamepad.h"
 #include "platform/keyboard.h"
 #include "platform/scaling.h"
@@ -29,8 +31,66 @@ bool presentDue = true;  // the window needs a present even if the picture is un
 WindowAwayHook awayHook = nullptr;
 volatile std::sig_atomic_t signalled = 0;  // set by SIGINT, SIGTERM, SIGHUP
 bool closeAsked = false;                   // the window's close box
+bool windowGone = false;                   // another program destroyed the window
 
 void OnClosingSignal(int) { signalled = 1; }
+
+// Whether anyone can make the window fullscreen. On X11 only a window manager can, and it
+// says so: a live _NET_SUPPORTING_WM_CHECK window and _NET_WM_STATE_FULLSCREEN among its
+// _NET_SUPPORTED atoms. Without one, SDL would ask nobody and wait 100 ms for an answer
+// at every toggle while the game stands still, and then take the window for fullscreen.
+// Other drivers (Wayland's compositor, the dummy one) always can. libX11 is SDL's own.
+bool FullscreenGrantable() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    return true;
+  using InternAtom = Atom (*)(Display*, const char*, int);
+  using GetProperty = int (*)(Display*, Window, Atom, long, long, int, Atom, Atom*, int*,
+                              unsigned long*, unsigned long*, unsigned char**);
+  using Free = int (*)(void*);
+  using RootOf = Window (*)(Display*);
+  static void* x11 = SDL_LoadObject("libX11.so.6");
+  auto intern = reinterpret_cast<InternAtom>(SDL_LoadFunction(x11, "XInternAtom"));
+  auto get = reinterpret_cast<GetProperty>(SDL_LoadFunction(x11, "XGetWindowProperty"));
+  auto release = reinterpret_cast<Free>(SDL_LoadFunction(x11, "XFree"));
+  auto rootOf = reinterpret_cast<RootOf>(SDL_LoadFunction(x11, "XDefaultRootWindow"));
+  SDL_ClearError();
+  if (intern == nullptr || get == nullptr || release == nullptr || rootOf == nullptr) return true;
+  Display* display = info.info.x11.display;
+  // The atoms of one property, or none; the caller frees what it gets.
+  auto atoms = [&](Window w, const char* name, Atom type, unsigned long& count) {
+    Atom actual = 0;
+    int format = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    count = 0;
+    if (get(display, w, intern(display, name, 0), 0, 1024, 0, type, &actual, &format, &count,
+            &after, &data) != Success ||
+        format != 32) {
+      if (data != nullptr) release(data);
+      count = 0;
+      return static_cast<unsigned long*>(nullptr);
+    }
+    return reinterpret_cast<unsigned long*>(data);
+  };
+  const Window root = rootOf(display);
+  unsigned long count = 0;
+  unsigned long* check = atoms(root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, count);
+  const Window wm = check != nullptr && count == 1 ? check[0] : 0;
+  if (check != nullptr) release(check);
+  unsigned long* live = wm != 0 ? atoms(wm, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, count) : nullptr;
+  const bool alive = live != nullptr && count == 1 && live[0] == wm;
+  if (live != nullptr) release(live);
+  if (!alive) return false;
+  unsigned long* supported = atoms(root, "_NET_SUPPORTED", XA_ATOM, count);
+  const Atom wanted = intern(display, "_NET_WM_STATE_FULLSCREEN", 0);
+  bool found = false;
+  for (unsigned long i = 0; supported != nullptr && i < count; ++i)
+    found = found || supported[i] == wanted;
+  if (supported != nullptr) release(supported);
+  return found;
+}
 
 int32_t DesktopScale() {
   SDL_Rect usable;
@@ -83,7 +143,23 @@ void InstallClosingSignals() {
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
 }
 
-bool ClosingRequested() { return signalled != 0 || closeAsked; }
+bool ClosingRequested() { return signalled != 0 || closeAsked || windowGone; }
+void NoteWindowGone() { windowGone = true; }
+
+namespace {
+// The window's own X events, as SDL hands them over: a window destroyed by another
+// program (xdotool windowclose, a compositor cleaning up) ends the game as the close box
+// would, even while nothing is drawn that would fail on it.
+void HandleSystemEvent(const SDL_SysWMmsg* message) {
+  if (message == nullptr || message->subsystem != SDL_SYSWM_X11) return;
+  const XEvent& e = message->msg.x11.event;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (e.type == DestroyNotify && window != nullptr && SDL_GetWindowWMInfo(window, &info) &&
+      info.subsystem == SDL_SYSWM_X11 && e.xdestroywindow.window == info.info.x11.window)
+    windowGone = true;
+}
+}  // namespace
 
 bool WindowStartup(int32_t scale, bool startFullscreen) {
   // Our own handlers own SIGINT and SIGTERM; the window's class is "tirvan".
@@ -108,10 +184,10 @@ bool WindowStartup(int32_t scale, bool startFullscreen) {
     return false;
   }
   windowScale = scale >= SCALE_MIN && scale <= SCALE_MAX ? scale : DesktopScale();
-  fullscreen = startFullscreen;
-  window = SDL_CreateWindow("TIRVAN(ver dev.)", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                            SCREEN_WIDTH * windowScale, SCREEN_HEIGHT * windowScale,
-                            SDL_WINDOW_HIDDEN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+  fullscreen = false;
+  window =
+      SDL_CreateWindow("TIRVAN(ver dev.)", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                       SCREEN_WIDTH * windowScale, SCREEN_HEIGHT * windowScale, SDL_WINDOW_HIDDEN);
   if (window == nullptr) {
     SDL_Log("tirvan: no window: %s", SDL_GetError());
     SDL_Quit();
@@ -128,7 +204,12 @@ bool WindowStartup(int32_t scale, bool startFullscreen) {
     SDL_UpdateTexture(texture, nullptr, shown, SCREEN_WIDTH * static_cast<int>(sizeof(uint32_t)));
   }
   SetWindowIconPicture(window);
+  // Fullscreen is asked for before the window is shown, where the window manager takes the
+  // request as the window appears; where nobody can grant it, the game starts windowed.
+  fullscreen = false;
+  if (startFullscreen) SetFullscreen(true);
   SDL_ShowWindow(window);  // after the renderer, which may remake the window
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   FillRect(BackBuffer, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, Colour{0, 0, 0});
   presentDue = true;
   PresentBackBuffer();
@@ -139,6 +220,7 @@ void WindowShutdown() {
   if (texture) SDL_DestroyTexture(texture);
   if (renderer) SDL_DestroyRenderer(renderer);
   if (window) SDL_DestroyWindow(window);
+  SettleWindowErrors();
   texture = nullptr;
   renderer = nullptr;
   window = nullptr;
@@ -152,6 +234,7 @@ bool WindowIsFullscreen() { return fullscreen; }
 
 void SetFullscreen(bool on) {
   if (window == nullptr || on == fullscreen) return;
+  if (on && !FullscreenGrantable()) return;  // the window stays as it is, and so does the idea
   if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
   fullscreen = on;
   // Without a window manager nobody restores the window's own size.
@@ -219,6 +302,9 @@ bool PumpEvents() {
         break;
       case SDL_RENDER_TARGETS_RESET:
         presentDue = true;
+        break;
+      case SDL_SYSWMEVENT:
+        HandleSystemEvent(event.syswm.msg);
         break;
       case SDL_KEYDOWN:
         // F11 and Alt+Enter belong to the window: the game never sees them go down.

@@ -31,4 +31,7 @@ bool PumpEvents();
 using WindowAwayHook = void (*)();
 void SetWindowAwayHook(WindowAwayHook hook);
 void InstallClosingSignals();  // SIGINT, SIGTERM and SIGHUP ask for the closing step
-bool ClosingRequested();       // a signal or the close box asked for it
+bool ClosingRequested();       // a signal, the close box or the window's loss asked for it
+// The window is gone (destroyed by another program): the closing step is due. Safe to
+// call from an X error handler.
+void NoteWindowGone();

@@ -16,7 +16,10 @@ uint32_t SteadyClock() {
 void RealSleep(int32_t ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
-void NoNotice() {}
+void NoNotice(const char*) {}
+int32_t NoLock(const char*) { return -1; }
+void NoUnlock(int32_t) {}
+bool NoKeeper(const char*, const char*, char*, int32_t) { return false; }
 int32_t NoFileRead(const char*, uint8_t*, int32_t) { return -1; }
 bool NoFileReplace(const char*, const uint8_t*, int32_t) { return false; }
 bool NoFolder(const char*) { return false; }
@@ -36,6 +39,9 @@ FileReplacer fileReplacer = NoFileReplace;
 FolderMaker folderMaker = NoFolder;
 FileStampReader stampReader = NoStamp;
 FileRemover fileRemover = NoRemove;
+FolderLocker folderLocker = NoLock;
+FolderUnlocker folderUnlocker = NoUnlock;
+FileKeeper fileKeeper = NoKeeper;
 ProblemSink problemSink = NoProblemSink;
 MessageSource messageSource = SourceText;
 ControllerPresence controllerPresence = NoController;
@@ -82,7 +88,7 @@ bool MakeFolder(const char* path) {
   return folderMaker(path);
 }
 
-void SetFileKeeper(FileStampReader stamps, FileRemover remover) {
+void SetFileStampDoor(FileStampReader stamps, FileRemover remover) {
   stampReader = stamps ? stamps : NoStamp;
   fileRemover = remover ? remover : NoRemove;
 }
@@ -99,7 +105,26 @@ bool RemoveFile(const char* path) {
 }
 
 void SetDamagedFileNotice(DamagedFileNotice notice) { damagedNotice = notice ? notice : NoNotice; }
-void ShowDamagedFileMessage() { damagedNotice(); }
+void ShowDamagedFileMessage(const char* keptAs) { damagedNotice(keptAs); }
+
+void SetFolderLock(FolderLocker lock, FolderUnlocker unlock) {
+  folderLocker = lock ? lock : NoLock;
+  folderUnlocker = unlock ? unlock : NoUnlock;
+}
+int32_t LockFolderOf(const char* path) {
+  if (path == nullptr || path[0] == '\0') return -1;
+  return folderLocker(path);
+}
+void UnlockFolder(int32_t handle) {
+  if (handle >= 0) folderUnlocker(handle);
+}
+
+void SetFileKeeper(FileKeeper keeper) { fileKeeper = keeper ? keeper : NoKeeper; }
+bool KeepFileAside(const char* path, const char* suffix, char* kept, int32_t keptBytes) {
+  if (path == nullptr || suffix == nullptr || kept == nullptr || keptBytes <= 0) return false;
+  kept[0] = '\0';
+  return fileKeeper(path, suffix, kept, keptBytes);
+}
 
 void SetProblemSink(ProblemSink sink) { problemSink = sink ? sink : NoProblemSink; }
 void ReportProblem(const char* line) {

@@ -1,8 +1,8 @@
 // The narrow doors between the game core and the machine: sound commands, the generator
 // of the rules' random source, the key state, the millisecond clock and sleep, whole-file
-// reads and replaces and the making of a folder, the damaged-save-file notice, the
-// one-line account of a problem and the player's language. The core calls only these; the platform
-// (or a test) plugs in.
+// reads and replaces, folder locks, keeping a file aside and the making of a folder, the
+// damaged-save-file notice, the one-line account of a problem and the player's language.
+// The core calls only these; the platform (or a test) plugs in.
 #pragma once
 #include <cstdint>
 
@@ -54,16 +54,33 @@ struct FileStamp {
 };
 using FileStampReader = bool (*)(const char* path, FileStamp& stamp);
 using FileRemover = bool (*)(const char* path);
-void SetFileKeeper(FileStampReader stamps, FileRemover remover);  // nullptr: no time, no removal
+void SetFileStampDoor(FileStampReader stamps, FileRemover remover);  // nullptr: no time, no removal
 // False, with stamp zeroed, when there is no readable regular file at path.
 bool ReadFileStamp(const char* path, FileStamp& stamp);
 // Removes the regular file at path (never a folder or what a link leads to); true when done.
 bool RemoveFile(const char* path);
 
-// The one message the player ever sees: "save.dat" is damaged. Returns when acknowledged.
-using DamagedFileNotice = void (*)();
+// Taking turns with other games on the same files: an advisory lock on the folder that
+// holds path, held until UnlockFolder. The handle is -1 when no lock can be had (the game
+// then goes on without one). The platform's lock waits a few seconds at most.
+using FolderLocker = int32_t (*)(const char* path);
+using FolderUnlocker = void (*)(int32_t handle);
+void SetFolderLock(FolderLocker lock, FolderUnlocker unlock);  // nullptr: no locks
+int32_t LockFolderOf(const char* path);
+void UnlockFolder(int32_t handle);  // -1 does nothing
+
+// Keeps a file aside before anything replaces it: renames path to "<path><suffix>", or
+// "<path><suffix>.1", ".2"... when that name is taken (never over another file); the name
+// it got goes to kept. False when it could not be kept.
+using FileKeeper = bool (*)(const char* path, const char* suffix, char* kept, int32_t keptBytes);
+void SetFileKeeper(FileKeeper keeper);  // nullptr: nothing can be kept
+bool KeepFileAside(const char* path, const char* suffix, char* kept, int32_t keptBytes);
+
+// The one message the player ever sees: "save.dat" is damaged. keptAs names where the
+// damaged file was kept, nullptr when it could not be. Returns when acknowledged.
+using DamagedFileNotice = void (*)(const char* keptAs);
 void SetDamagedFileNotice(DamagedFileNotice notice);  // nullptr: nothing is shown
-void ShowDamagedFileMessage();
+void ShowDamagedFileMessage(const char* keptAs);
 
 // One line saying what went wrong with something asked of the game outside its rules (a
 // replay that cannot be played); the platform prints it on stderr.

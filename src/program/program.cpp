@@ -6,6 +6,7 @@
 #include "draw/sheets.h"
 #include "flow/frame_loop.h"
 #include "modes/save_file.h"
+#include "replay/replay_file.h"
 #include "replay/replays.h"
 
 namespace {
@@ -25,6 +26,8 @@ bool CoreStart(const char* replayFile, uint32_t seed) {
 void CoreReadRecords(const char* saveFile) {
   if (!replayRun) LoadRecordsFile(saveFile);
 }
+
+const char* CoreReplayFolder() { return REPLAY_FOLDER; }
 
 int32_t CoreFramesPerPace() { return LogicFramesPerPace(); }
 
@@ -48,7 +51,10 @@ void CoreAway() { RequestPause(); }
 bool CorePaused() { return GamePaused(); }
 bool CoreReplayRunning() { return ReplayRunning(); }
 
+// A game under way ends as Escape would end it (its record and its replay); a playback
+// under way is only stopped, giving back what it borrowed.
 bool CoreClose(const char* saveFile) {
+  if (!ReplayRunning()) EndGameForClosing();
   StopReplay();
   return !replayRun && SaveRecordsFile(saveFile);
 }

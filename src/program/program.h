@@ -14,6 +14,7 @@ bool CoreStart(const char* replayFile, uint32_t seed);
 // Once the doors are plugged in: reads the records from saveFile (not in a --replay run,
 // whose records are borrowed from its file).
 void CoreReadRecords(const char* saveFile);
+const char* CoreReplayFolder();  // the folder every game is recorded into, "replays"
 
 // Logic frames to one paced frame: 1, or 4 while a replay plays fast.
 int32_t CoreFramesPerPace();
@@ -33,8 +34,9 @@ void CoreAway();           // the window went away: a game in play pauses at the
 bool CorePaused();         // a game stands still
 bool CoreReplayRunning();  // a recorded game is being played back
 
-// The closing step: a playback under way gives back what it borrowed, then the records
-// are saved (never in a --replay run); true when saveFile was written.
+// The closing step: a game under way ends as Escape would end it (its record and replay
+// kept), a playback under way gives back what it borrowed, then the records are saved
+// (never in a --replay run); true when saveFile was written.
 bool CoreClose(const char* saveFile);
 bool CoreRunFailed();  // a --replay run whose game did not end as its file says
 

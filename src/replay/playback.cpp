@@ -26,7 +26,7 @@ constexpr int32_t RESULTS_STOP_FRAMES = 100;  // 2 s at each stop of the results
 constexpr int32_t NAME_BYTES = 160;           // the file's name as the messages give it
 constexpr int32_t MESSAGE_BYTES = 512;
 
-uint8_t file[REPLAY_BYTES_MAX];  // the loaded replay
+uint8_t file[REPLAY_BYTES_MAX + 1];  // the loaded replay, and a byte to see one too long
 
 struct Playback {
   bool loaded = false;      // file holds a replay that can be played
@@ -126,7 +126,7 @@ void Fail() {
 bool PlaybackLoadFile(const char* path) {
   pb.loaded = false;
   Name(path);
-  const int32_t count = ReadFileBytes(path, file, REPLAY_BYTES_MAX);
+  const int32_t count = ReadFileBytes(path, file, REPLAY_BYTES_MAX + 1);
   if (count < 0) {
     Report("%s cannot be read (no such file, or not a plain file)", pb.name);
     return false;

@@ -1,8 +1,11 @@
 // The game being recorded and the last game's file, both in one fixed buffer; at the end
 // of the play phase the file goes to replays/last-NN.tvr (the twenty newest in turn) and,
 // when the game beats the mode's best replay by the mode's own record rule, to
-// replays/best-<mode>.tvr. A file that cannot be written changes nothing in the game.
+// replays/best-<mode>.tvr. A file that cannot be written changes nothing in the game and is
+// said once a run.
 #include "replay/recorder.h"
+
+#include <cstdio>
 
 #include "draw/field_draw.h"
 #include "field/field.h"
@@ -20,14 +23,16 @@
 
 namespace {
 
-uint8_t image[REPLAY_BYTES_MAX];  // the file of the game, its key runs written in place
-uint8_t other[REPLAY_BYTES_MAX];  // another replay of the folder, read back at the end
+uint8_t image[REPLAY_BYTES_MAX];      // the file of the game, its key runs written in place
+uint8_t other[REPLAY_BYTES_MAX + 1];  // another replay of the folder (and a byte more, to
+                                      // see a file too long to be one), read at the end
 
 struct Recording {
   bool on = false;    // a game is being recorded
   ReplayInfo info{};  // its start values, then its outcome
   KeyRunWriter keys{};
-  int32_t size = 0;  // bytes of the last finished file in image; 0: none yet
+  int32_t size = 0;            // bytes of the last finished file in image; 0: none yet
+  bool unwrittenTold = false;  // a replay that could not be written was reported this run
 };
 Recording rec;
 
@@ -53,8 +58,23 @@ void CaptureStart(ReplayInfo& info) {
   info.spriteVariants = SpriteVariantState();
 }
 
-// The number after the newest of the last replays (0 for an empty folder), read from
-// their headers; its slot is the oldest one.
+// Whether a slot's file can number the next game: a whole replay (its CRC right, its
+// values possible) whose number belongs in that slot, as every number the recorder
+// writes does. A bare or forged header numbers nothing.
+bool NumbersFrom(int32_t slot, int32_t count, uint32_t& sequence) {
+  ReplayInfo info;
+  if (count < 0 || count > REPLAY_BYTES_MAX) return false;
+  const ReplayProblem problem = ReadReplay(other, count, info);
+  if (problem != ReplayProblem::None && problem != ReplayProblem::Truncated) return false;
+  if (info.sequence > REPLAY_SEQUENCE_MAX ||
+      info.sequence % LAST_REPLAYS != static_cast<uint32_t>(slot))
+    return false;
+  sequence = info.sequence;
+  return true;
+}
+
+// The number after the newest of the last replays (0 for an empty folder); its slot is
+// the oldest one. Twenty reads of at most one replay each; the folder is never listed.
 uint32_t NextSequence() {
   bool any = false;
   uint32_t newest = 0;
@@ -62,35 +82,68 @@ uint32_t NextSequence() {
     char path[REPLAY_PATH_BYTES];
     LastReplayPath(slot, path);
     uint32_t sequence = 0;
-    const int32_t n = ReadFileBytes(path, other, REPLAY_HEADER_BYTES);
-    if (!PeekReplaySequence(other, n, sequence)) continue;
+    if (!NumbersFrom(slot, ReadFileBytes(path, other, REPLAY_BYTES_MAX + 1), sequence)) continue;
     if (!any || sequence > newest) newest = sequence;
     any = true;
   }
-  return any ? newest + 1 : 0;
+  if (!any || newest >= REPLAY_SEQUENCE_MAX) return 0;  // a new round of numbers
+  return newest + 1;
+}
+
+// One line on stderr the first time a replay cannot be written in this run.
+void TellUnwritten(const char* path) {
+  if (rec.unwrittenTold) return;
+  rec.unwrittenTold = true;
+  char line[REPLAY_PATH_BYTES + 96];
+  std::snprintf(line, sizeof line, "%s could not be written: the replay of that game is lost",
+                path);
+  ReportProblem(line);
+}
+
+// The game goes to the slot of its number; a slot that cannot be replaced (kept
+// read-only by the player, a folder, a FIFO, a link that loops) is passed over for the
+// next one, the file numbered again for it, so that recording never stops at one file.
+bool WriteLastReplay() {
+  ReplayInfo& info = rec.info;
+  char path[REPLAY_PATH_BYTES];
+  for (int32_t tries = 0; tries < LAST_REPLAYS; ++tries) {
+    LastReplayPath(static_cast<int32_t>(info.sequence % LAST_REPLAYS), path);
+    if (ReplaceFileBytes(path, image, rec.size)) return true;
+    info.sequence = info.sequence >= REPLAY_SEQUENCE_MAX ? 0 : info.sequence + 1;
+    rec.size = WriteReplayImage(info, image, REPLAY_BYTES_MAX);
+  }
+  TellUnwritten(path);
+  return false;
 }
 
 // The record value of the mode's best replay; 0 when there is none that reads.
 int32_t BestValue(int32_t mode) {
   char path[REPLAY_PATH_BYTES];
   BestReplayPath(mode, path);
-  const int32_t n = ReadFileBytes(path, other, REPLAY_BYTES_MAX);
+  const int32_t n = ReadFileBytes(path, other, REPLAY_BYTES_MAX + 1);
   ReplayInfo best;
   if (n < 0 || ReadReplay(other, n, best) != ReplayProblem::None || best.mode != mode) return 0;
   return RecordAfterGame(mode, 0, best.score, best.upline);
 }
 
+// Numbered, written and compared under the replays folder's lock: two games ending at
+// once take turns, so they never take the same number or write the same file.
 void WriteFiles() {
-  const ReplayInfo& info = rec.info;
+  ReplayInfo& info = rec.info;
   MakeFolder(REPLAY_FOLDER);
   char path[REPLAY_PATH_BYTES];
-  LastReplayPath(static_cast<int32_t>(info.sequence % LAST_REPLAYS), path);
-  ReplaceFileBytes(path, image, rec.size);
-  if ((info.flags & REPLAY_FLAG_TRUNCATED) != 0) return;  // it cannot be played to its end
+  LastReplayPath(0, path);
+  const int32_t lock = LockFolderOf(path);
+  info.sequence = NextSequence();
+  rec.size = WriteReplayImage(info, image, REPLAY_BYTES_MAX);
+  WriteLastReplay();
   const int32_t old = BestValue(info.mode);
-  if (RecordAfterGame(info.mode, old, info.score, info.upline) == old) return;
-  BestReplayPath(info.mode, path);
-  ReplaceFileBytes(path, image, rec.size);
+  if ((info.flags & REPLAY_FLAG_TRUNCATED) == 0 &&  // else it cannot be played to its end
+      RecordAfterGame(info.mode, old, info.score, info.upline) != old) {
+    BestReplayPath(info.mode, path);
+    if (!ReplaceFileBytes(path, image, rec.size)) TellUnwritten(path);
+  }
+  UnlockFolder(lock);
 }
 
 }  // namespace
@@ -117,7 +170,6 @@ void RecorderEnd(int32_t result) {
   info.score = Game.score;
   info.upline = Game.upline;
   info.fieldChecksum = FieldChecksum();
-  info.sequence = NextSequence();
   rec.size = WriteReplayImage(info, image, REPLAY_BYTES_MAX);
   if (rec.size > 0) WriteFiles();
 }

@@ -57,8 +57,9 @@ int32_t ReadCount(const uint8_t* in, int32_t size, int32_t& pos) {
 
 constexpr uint8_t ESCAPE_BIT = 0x80;  // Escape, the last of the REPLAY_KEY_CODES
 
-// The key runs add up: every count well formed, every mask a press, and no more frames
-// with presses than the game played. lastEscape: the last play frame holds an Escape.
+// The key runs add up: every count well formed, every mask a press, no more frames with
+// presses than the game played, and no Escape before its last frame (an Escape ends the
+// play phase on the frame it is pressed). lastEscape: the last play frame holds one.
 bool KeyRunsFit(const uint8_t* in, int32_t size, int32_t frames, bool& lastEscape) {
   int32_t pos = 0;
   int64_t used = 0;
@@ -69,6 +70,7 @@ bool KeyRunsFit(const uint8_t* in, int32_t size, int32_t frames, bool& lastEscap
     const uint8_t mask = in[pos++];
     used += static_cast<int64_t>(quiet) + 1;
     if (used > frames) return false;
+    if ((mask & ESCAPE_BIT) != 0 && used < frames) return false;
     lastEscape = used == frames && (mask & ESCAPE_BIT) != 0;
   }
   return true;
@@ -81,8 +83,8 @@ bool ValuesFit(const ReplayInfo& info) {
   return InRange(info.mode, 0, MODE_COUNT - 1) && (info.flags & ~REPLAY_FLAG_TRUNCATED) == 0 &&
          info.lastProgressRise >= 0 && InRange(info.nextPopup, 0, POPUP_SLOTS - 1) &&
          InRange(info.shadePhase, 0, 1) && InRange(info.rotX, 0, FIELD_COLUMNS - 2) &&
-         InRange(info.rotY, 0, ACTIVE_ROWS - 2) && info.rotFrames >= 0 &&
-         info.spriteVariants != 0 && info.playFrames >= 1 &&
+         InRange(info.rotY, 0, ACTIVE_ROWS - 2) && InRange(info.rotFrames, 0, REPLAY_FRAMES_MAX) &&
+         info.spriteVariants != 0 && InRange(info.playFrames, 1, REPLAY_FRAMES_MAX) &&
          (info.result == 1 || info.result == -1) && InRange(info.score, 0, SCORE_LIMIT) &&
          info.upline >= 0;
 }
@@ -183,6 +185,7 @@ int32_t WriteReplayImage(const ReplayInfo& info, uint8_t* image, int32_t capacit
 
 ReplayProblem ReadReplay(const uint8_t* bytes, int32_t count, ReplayInfo& info) {
   info = ReplayInfo{};
+  if (bytes != nullptr && count > REPLAY_BYTES_MAX) return ReplayProblem::Damaged;  // any bytes
   if (bytes == nullptr || count < FORMAT_AT + WORD_BYTES ||
       std::memcmp(bytes, MAGIC, sizeof MAGIC) != 0)
     return ReplayProblem::NotAReplay;
@@ -222,13 +225,24 @@ bool PeekReplaySequence(const uint8_t* bytes, int32_t count, uint32_t& sequence)
   return true;
 }
 
-// Bit by bit, as the files are a few kilobytes and written once a game.
+// A byte at a time through a table made once, so that reading back the twenty last
+// replays at a game's end costs little even when they are of the largest size.
+constexpr uint32_t CRC_POLYNOMIAL = 0xEDB88320u;  // IEEE 802.3, reflected
+struct CrcTable {
+  uint32_t entry[256];
+  constexpr CrcTable() : entry{} {
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t crc = i;
+      for (int32_t bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (CRC_POLYNOMIAL & (0u - (crc & 1u)));
+      entry[i] = crc;
+    }
+  }
+};
+constexpr CrcTable CRC_TABLE{};
+
 uint32_t Crc32(const uint8_t* bytes, int32_t count) {
   uint32_t crc = 0xFFFFFFFFu;
-  for (int32_t i = 0; i < count; ++i) {
-    crc ^= bytes[i];
-    for (int32_t bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
+  for (int32_t i = 0; i < count; ++i) crc = (crc >> 8) ^ CRC_TABLE.entry[(crc ^ bytes[i]) & 0xFFu];
   return ~crc;
 }
 

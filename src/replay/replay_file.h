@@ -18,8 +18,13 @@ constexpr int32_t REPLAY_KEY_BYTES_MAX = 262144;  // key runs a replay holds at 
 constexpr int32_t REPLAY_BYTES_MAX =
     REPLAY_HEADER_BYTES + REPLAY_KEY_BYTES_MAX + REPLAY_TRAILER_BYTES;
 constexpr int32_t REPLAY_VERSION_BYTES = 16;  // the game version text, zero-padded
-constexpr int32_t REPLAY_FLAG_TRUNCATED = 1;  // the key runs stop before the game did
-constexpr int32_t REPLAY_FLAG_PRACTICE = 2;   // a practice game
+// Frame counts a replay may hold (its play frames, the frames since the last rotation it
+// starts with): 2^29 frames each, 124 days of play, so that nothing counted on from them
+// in a playback (the rotation's age grows by one a play frame) can overflow.
+constexpr int32_t REPLAY_FRAMES_MAX = 1 << 29;
+constexpr uint32_t REPLAY_SEQUENCE_MAX = 0x7FFFFFFFu;  // the last number a game is given
+constexpr int32_t REPLAY_FLAG_TRUNCATED = 1;           // the key runs stop before the game did
+constexpr int32_t REPLAY_FLAG_PRACTICE = 2;            // a practice game
 
 // The eight keys the play step reads, one bit each of a frame's mask, lowest bit first.
 constexpr int32_t REPLAY_KEYS = 8;
@@ -56,7 +61,8 @@ enum class ReplayProblem : int32_t {
   None,
   NotAReplay,   // no replay magic at the start
   OtherFormat,  // a replay of another format version
-  Damaged,      // wrong size or CRC, values out of range, key runs that do not add up
+  Damaged,      // wrong size (also longer than any replay) or CRC, values out of range,
+                // key runs that do not add up or press Escape before the recorded end
   Truncated,    // recorded whole up to where its key runs stopped
 };
 const char* ReplayProblemText(ReplayProblem problem);  // "is damaged", ...

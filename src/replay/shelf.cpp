@@ -14,11 +14,11 @@ namespace {
 
 static_assert(MODE_COUNT + LAST_REPLAYS <= BROWSER_LINES_MAX, "the browser holds every file");
 
-uint8_t probe[REPLAY_BYTES_MAX];  // the file being listed
+uint8_t probe[REPLAY_BYTES_MAX + 1];  // the file being listed, and a byte to see one too long
 
 // The line of the file at path; false when there is no file there.
 bool ReadLine(const char (&path)[REPLAY_PATH_BYTES], int32_t best, BrowserLine& line) {
-  const int32_t count = ReadFileBytes(path, probe, REPLAY_BYTES_MAX);
+  const int32_t count = ReadFileBytes(path, probe, REPLAY_BYTES_MAX + 1);
   if (count < 0) return false;
   line = BrowserLine{};
   std::snprintf(line.path, sizeof line.path, "%s", path);

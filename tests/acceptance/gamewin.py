@@ -94,9 +94,13 @@ class Game:
 
     # --- the X server and the game ------------------------------------------------
     def start_x(self):
+        # -displayfd: the number comes once the server takes connections; -noreset: the
+        # server never resets when its last client (an xdotool call) leaves, which would
+        # refuse a game connecting meanwhile ("no display found").
         r, w = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "640x600x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "640x600x24", "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         number = b""

@@ -27,6 +27,9 @@ CASES = [
     (["-x"], 2, "", ["tirvan: unknown option '-x'", "Usage: tirvan"]),
     (["a.tvr", "records"], 2, "", ["tirvan: unexpected argument 'records'", "Usage: tirvan"]),
     (["--help=yes"], 2, "", ["tirvan: --help takes no value", "Usage: tirvan"]),
+    # A crafted word cannot clear or recolour the terminal: its controls are escaped.
+    (["--\x1b[2J\x1b[31m"], 2, "", ["tirvan: unknown option '--\\x1B[2J\\x1B[31m'"]),
+    (["--replay", "x\x1b]0;t\x07.tvr"], 1, "", ["tirvan: x\\x1B]0;t\\x07.tvr cannot be read"]),
 ]
 
 
@@ -36,7 +39,7 @@ class CommandLine(unittest.TestCase):
         read_fd, write_fd = os.pipe()
         cls.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "640x600x24", "-nolisten",
-             "tcp"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+             "tcp", "-noreset"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         with os.fdopen(read_fd) as r:
             cls.display = ":" + r.readline().strip()

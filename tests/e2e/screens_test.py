@@ -13,6 +13,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -175,6 +176,33 @@ class On1920x1080(ScreensUnderXvfb):
         self.xdotool("mousemove", str(x + 264 * 2), str(y + 110 * 2))
         self.xdotool("click", "1")
         self.answered(dialog, game)
+
+
+    def test_without_a_window_manager_fullscreen_is_refused_and_never_stalls(self):
+        """Nobody can grant fullscreen: --fullscreen starts windowed, F11 changes nothing, and
+        the game's idea of fullscreen stays that of the window it has. Each burst of F11
+        taps is followed by a press the game acknowledges, so every tap has been handled;
+        the frames that went by meanwhile are printed as a figure (each tap used to hold
+        the loop for about 125 ms)."""
+        self.start("--fullscreen")
+        w = self.game_window()
+        self.wait_title(w)
+        self.assertEqual(self.geometry(w)[:2], (720, 960))
+        taps, started, first = 0, time.monotonic(), self.events.frame()
+        for _ in range(10):
+            for _ in range(20):
+                self.xdotool("key", "F11")
+                taps += 1
+            self.press("Down")
+            self.wait_event("title 1")
+            self.press("Up")
+            self.wait_event("title 0")
+        seconds = time.monotonic() - started
+        print("figure: %d F11 taps without a window manager in %.1f s, %d frames meanwhile"
+              % (taps, seconds, self.events.frame() - first))
+        self.assertFalse(self.events.seen("fullscreen 1"), "the game took itself for fullscreen")
+        self.assertEqual(self.geometry(w)[:2], (720, 960))
+        self.close_game(w)
 
 
 class On1920x1080WithAWindowManager(ScreensUnderXvfb):

@@ -1,6 +1,7 @@
 // A stand-in for the game's closing step, for the fault tests: saves a given record
 // table to a path once ("once PATH w0 .. w8", exit 0 when saved, 1 when not), or saves
-// two tables in turn for ever ("loop PATH") until it is killed.
+// two tables in turn for ever ("loop PATH") until it is killed. The loop loads the file
+// first, as a game does at its start, so that its saves are those of a game alone.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     return SaveRecordsFile(argv[2]) ? 0 : 1;
   }
   if (argc == 3 && std::strcmp(argv[1], "loop") == 0) {
+    LoadRecordsFile(argv[2]);
     std::printf("ready\n");
     std::fflush(stdout);
     for (uint64_t n = 0;; ++n) {

@@ -1,7 +1,8 @@
 # The real game (under its own Xvfb, driven through its test event channel) in a hostile
 # environment. Usage: test_hostile.py CASE GAME DATA
 #   display_lost    the X server is killed during a game that has changed the records: the
-#                   closing step runs, the records are saved, the game ends with status 0
+#                   closing step runs, the records are saved (the game under way ended as
+#                   Escape would, its replay written), the game ends with status 0
 #   odd_save_files  save.dat a FIFO (the start does not hang; nothing is saved), a link
 #                   (the records go to the file it names; the link stays), a file without
 #                   write permission (left as it was)
@@ -122,6 +123,9 @@ def display_lost(game, data):
         run_game(game, folder.path, body)
         check(folder.read("save.dat") == save_bytes(AFTER_A_GAME),
               "save.dat holds the records as the session left them")
+        listed = sorted(n for n in os.listdir(folder.file("replays")) if n.startswith("last-"))
+        check(listed == ["last-00.tvr", "last-01.tvr"],
+              "the game under way when the display went has its replay too (%s)" % listed)
     finally:
         folder.remove()
 

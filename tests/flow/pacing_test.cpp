@@ -1,5 +1,6 @@
 // Frame pacing on the wrapping millisecond clock: 20 ms from the previous schedule, a
-// 1 ms wait after an overrun, late wake-ups absorbed, no wait before the first frame.
+// 1 ms wait after an overrun, late wake-ups absorbed, no wait before the first frame, and
+// never a wait longer than a frame when the clock steps back.
 #include <gtest/gtest.h>
 
 #include "support/flow_support.h"
@@ -64,13 +65,32 @@ TEST(PaceFrame, TheScheduleHoldsAcrossTheClockWrap) {
   EXPECT_EQ(Game.lastFrameTick, 0xFFFFFFF0u + 60u);
 }
 
-TEST(PaceFrame, AClockThatGoesBackWaitsOutTheDifference) {
-  flowtest::ResetAll();
-  fakes::UseFakeClock(5000);
-  Work(0);
-  fakes::Clock().now -= 10;
-  PaceFrame();
-  EXPECT_EQ(Sleeps(), std::vector<int32_t>{30});
+// A monotonic clock stepped back (or one that jumps about) never makes a frame wait
+// longer than a frame: the schedule starts again a frame from now, and the frames after
+// go on 20 ms apart, so a closing signal is seen within a frame.
+TEST(PaceFrame, AClockThatGoesBackNeverWaitsMoreThanAFrame) {
+  struct Case {
+    const char* what;
+    uint32_t back;  // ms the clock steps back after the first frame
+  } const cases[] = {
+      {"by 1 ms", 1},
+      {"by 10 ms", 10},
+      {"by 74 hours", 74u * 3600u * 1000u},
+      {"by half the clock's range", 0x80000000u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    flowtest::ResetAll();
+    fakes::UseFakeClock(300000000u);
+    Work(0);
+    Work(0);  // 20 ms
+    fakes::Clock().now -= c.back;
+    Work(0);
+    Work(3);
+    Work(0);
+    EXPECT_EQ(Sleeps(), (std::vector<int32_t>{20, 20, 17, 20}));
+    EXPECT_EQ(fakes::Clock().now, Game.lastFrameTick) << "the frames go on 20 ms apart";
+  }
 }
 
 }  // namespace

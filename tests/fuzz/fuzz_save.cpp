@@ -10,7 +10,7 @@
 
 namespace {
 int32_t notices = 0;
-void CountNotice() { ++notices; }
+void CountNotice(const char*) { ++notices; }
 
 // The checksum rule rebuilt on its own: the wrapping sum of the nine words, read as a
 // signed value, remainder by 256 with the sign of the dividend, equals the tenth word.

@@ -108,12 +108,16 @@ TEST_F(SaveFile, ChecksumDecidesWhatIsDamaged) {
     SCOPED_TRACE(c.what);
     Bytes bytes = ExampleFile;
     for (const auto& [offset, value] : c.edits) bytes[offset] = value;
+    fakes::Files().clear();
     Write(bytes);
     fakes::RecordDamagedNotices();
     Load();
     EXPECT_EQ(c.valid ? 0 : 1, fakes::DamagedNotices());
     ExpectTable(c.valid ? c.table : Empty);
-    EXPECT_EQ(bytes, Read());  // loading never touches the file
+    // Loading writes nothing; a damaged file goes aside whole before anything replaces it.
+    EXPECT_EQ(bytes, fakes::Files()[c.valid ? PATH : "save.dat.damaged"].bytes);
+    EXPECT_EQ(fakes::Files().count(PATH), c.valid ? 1u : 0u);
+    EXPECT_EQ(fakes::DamagedKeptAs(), c.valid ? "" : "save.dat.damaged");
     EXPECT_EQ(0, fakes::FileReplaces());
   }
 }
@@ -165,4 +169,123 @@ TEST_F(SaveFile, WithoutAFileDoorNothingIsReadOrSaved) {
   ExpectTable(Untouched);
   EXPECT_FALSE(SaveRecordsFile(PATH));
   EXPECT_EQ(0, fakes::DamagedNotices());
+}
+
+namespace {
+
+// The words a table holds, as a file's 40 bytes.
+Bytes FileOf(const std::vector<int32_t>& words) {
+  for (int32_t m = 0; m < MODE_COUNT; ++m) RecordTable[m] = words[static_cast<size_t>(m)];
+  uint8_t bytes[SAVE_BYTES];
+  SaveRecords(bytes);
+  return Bytes(bytes, bytes + SAVE_BYTES);
+}
+
+std::vector<int32_t> Words(int32_t endless, int32_t full) {
+  std::vector<int32_t> words(MODE_COUNT, 0);
+  words[MODE_ENDLESS] = endless;
+  words[MODE_FULL] = full;
+  return words;
+}
+
+}  // namespace
+
+// Two games on one folder: at its save a game reads the file again, under the folder's
+// lock, and keeps what the other game saved since this one loaded it.
+TEST_F(SaveFile, ASaveMergesWhatAnotherGameSavedSinceTheLoad) {
+  constexpr int32_t HIGH = 0x7E000000;  // bits no record update keeps
+  struct Case {
+    const char* what;
+    std::vector<int32_t> loaded;  // the file at this game's start
+    std::vector<int32_t> ours;    // this game's table at its close
+    std::vector<int32_t> disk;    // the file at its close (the other game's save)
+    std::vector<int32_t> saved;   // what this game writes
+  } const cases[] = {
+      {"alone: exactly its own table", Words(HIGH | 100, 90), Words(HIGH | 300, 90),
+       Words(HIGH | 100, 90), Words(HIGH | 300, 90)},
+      {"the other's record in a mode this game did not better", Words(100, 0), Words(100, 0),
+       Words(5000, 0), Words(5000, 0)},
+      {"both bettered it: the better stays", Words(100, 0), Words(300, 0), Words(200, 0),
+       Words(300, 0)},
+      {"both bettered it, the other more", Words(100, 0), Words(200, 0), Words(300, 0),
+       Words(300, 0)},
+      {"cleared by the other only", Words(100, 0), Words(150, 0), Words(CLEARED_FLAG | 120, 0),
+       Words(CLEARED_FLAG | 150, 0)},
+      {"cleared by this game only", Words(100, 0), Words(CLEARED_FLAG | 150, 0), Words(400, 0),
+       Words(CLEARED_FLAG | 400, 0)},
+      {"FULL: the fewer rises", Words(0, 100), Words(0, 90), Words(0, 80), Words(0, 80)},
+      {"FULL: none yet is no record", Words(0, 100), Words(0, 90), Words(0, 0), Words(0, 90)},
+      {"a damaged file at the close is written over",
+       Words(100, 0),
+       Words(300, 0),
+       {},
+       Words(300, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fakes::Files().clear();
+    ResetSaveFile();
+    Write(FileOf(c.loaded));
+    ResetRecords();
+    LoadRecordsFile(PATH);
+    ExpectTable(c.loaded);
+    for (int32_t m = 0; m < MODE_COUNT; ++m) RecordTable[m] = c.ours[static_cast<size_t>(m)];
+    const std::vector<int32_t> ours = c.ours;
+    Write(c.disk.empty() ? Bytes(SAVE_BYTES, 0xAB) : FileOf(c.disk));
+    for (int32_t m = 0; m < MODE_COUNT; ++m) RecordTable[m] = ours[static_cast<size_t>(m)];
+    fakes::Locks() = fakes::FakeLocks{};
+    ASSERT_TRUE(SaveRecordsFile(PATH));
+    EXPECT_EQ(1, fakes::Locks().taken);
+    EXPECT_EQ(0, fakes::Locks().held) << "the lock is given back";
+    const Bytes want = FileOf(c.saved);
+    EXPECT_EQ(want, Read());
+    ExpectTable(c.saved);
+  }
+}
+
+// A damaged file goes aside under the first free name and the player is told where, on
+// stderr and in the message; one that cannot go aside is never written over.
+TEST_F(SaveFile, ADamagedFileIsKeptAsideAndSaidSo) {
+  fakes::RecordProblems();
+  const Bytes damaged(SAVE_BYTES, 0xAB);
+  fakes::Files()["save.dat.damaged"] = fakes::FakeFile{true, Bytes{1}, true};
+  Write(damaged);
+  Load();
+  EXPECT_EQ(1, fakes::DamagedNotices());
+  EXPECT_EQ(fakes::DamagedKeptAs(), "save.dat.damaged.1");
+  EXPECT_EQ(damaged, fakes::Files()["save.dat.damaged.1"].bytes);
+  EXPECT_EQ(Bytes{1}, fakes::Files()["save.dat.damaged"].bytes) << "an earlier copy stays";
+  ASSERT_EQ(1u, fakes::Problems().size());
+  EXPECT_NE(std::string::npos, fakes::Problems()[0].find("kept as save.dat.damaged.1"));
+  RecordTable[0] = 5;
+  EXPECT_TRUE(SaveRecordsFile(PATH));
+
+  fakes::Files().clear();
+  fakes::Problems().clear();
+  fakes::RecordDamagedNotices();
+  Write(damaged);
+  fakes::Files()[PATH].writable = false;  // nor can it be moved
+  Load();
+  EXPECT_EQ(1, fakes::DamagedNotices());
+  EXPECT_EQ(fakes::DamagedKeptAs(), "") << "the message says it could not be kept";
+  ASSERT_EQ(1u, fakes::Problems().size());
+  EXPECT_NE(std::string::npos, fakes::Problems()[0].find("could not be kept"));
+  fakes::Files()[PATH].writable = true;
+  RecordTable[0] = 5;
+  EXPECT_FALSE(SaveRecordsFile(PATH));
+  EXPECT_EQ(damaged, Read()) << "the damaged file is never written over";
+  SetProblemSink(nullptr);
+}
+
+TEST_F(SaveFile, AFailedSaveIsSaidOnceARun) {
+  fakes::RecordProblems();
+  Write(ExampleFile);
+  LoadRecordsFile(PATH);
+  fakes::Files()[PATH].writable = false;
+  EXPECT_FALSE(SaveRecordsFile(PATH));
+  EXPECT_FALSE(SaveRecordsFile(PATH));
+  ASSERT_EQ(1u, fakes::Problems().size());
+  EXPECT_EQ("save.dat could not be written: the records are not saved", fakes::Problems()[0]);
+  EXPECT_EQ(0, fakes::Locks().held);
+  SetProblemSink(nullptr);
 }

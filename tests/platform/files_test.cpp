@@ -144,23 +144,33 @@ TEST_F(PosixFiles, ReplaceIntoAMissingFolderFailsQuietly) {
   EXPECT_EQ(0u, FilesInDir());
 }
 
-// A replace killed before its rename leaves "<name>.<pid>.<serial>.tmp"; the next read of
-// that file removes those of processes that are gone and leaves everything else alone.
-TEST_F(PosixFiles, ReadingRemovesTemporariesOfReplacesThatDied) {
+// A replace killed before its rename leaves "<name>.<pid>.<serial>.tmp". A read looks at
+// its own file only; the sweep at start removes those of processes that are gone, of one
+// file's name or of any name, and leaves everything else alone.
+TEST_F(PosixFiles, TheSweepRemovesTemporariesOfReplacesThatDiedAndAReadNone) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) _exit(0);
   ASSERT_EQ(child, waitpid(child, nullptr, 0));  // a process id that no longer exists
-  const std::string dead = path + "." + std::to_string(child) + ".1.tmp";
+  const std::string gone = std::to_string(child);
+  const std::string dead = path + "." + gone + ".1.tmp";
+  const std::string deadReplay = (dir / "last-03.tvr.").string() + gone + ".9.tmp";
   const std::string alive = path + "." + std::to_string(getpid()) + ".7.tmp";
-  const std::string others[] = {path + ".bak", path + ".x.1.tmp",
-                                path + "." + std::to_string(child) + ".1.tmp.keep"};
+  const std::string others[] = {path + ".bak", path + ".x.1.tmp", path + "." + gone + ".1.tmp.keep",
+                                (dir / ".").string() + gone + ".1.tmp"};
   Write(Sequence(40, 1));
-  for (const std::string& name : {dead, alive, others[0], others[1], others[2]})
+  for (const std::string& name : {dead, deadReplay, alive, others[0], others[1], others[2]})
     std::ofstream(name) << "x";
+  std::ofstream(others[3]) << "x";
   int32_t count = 0;
   EXPECT_EQ(Sequence(40, 1), DoorRead(40, count));
+  EXPECT_TRUE(fs::exists(dead)) << "a read removes nothing";
+
+  PosixSweepTemporaries(dir.c_str(), "save.dat");
   EXPECT_FALSE(fs::exists(dead));
+  EXPECT_TRUE(fs::exists(deadReplay)) << "another file's temporary, swept by name";
+  PosixSweepTemporaries(dir.c_str(), nullptr);
+  EXPECT_FALSE(fs::exists(deadReplay));
   EXPECT_TRUE(fs::exists(alive));
   for (const std::string& name : others) EXPECT_TRUE(fs::exists(name)) << name;
 }

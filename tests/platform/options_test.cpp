@@ -1,6 +1,7 @@
 // The command line: which words set which option, and which are refused with a line that
 // names the word.
 #include "platform/options.h"
+#include "platform/terminal_text.h"
 
 #include <gtest/gtest.h>
 
@@ -239,3 +240,34 @@ TEST(Options, LanguageTakesAShippedCodeAndHowToPlayIsAFlag) {
 }
 
 }  // namespace
+
+// Names the game prints come from outside (a path, an option): their control characters
+// are escaped, so a crafted name cannot clear, move or recolour the terminal.
+TEST(TerminalText, ControlCharactersAreEscapedAndTheRestKept) {
+  struct Escape {
+    const char* text;
+    const char* printed;
+  } const cases[] = {
+      {"replays/x.tvr is damaged", "replays/x.tvr is damaged"},
+      {"\x1b[2J\x1b[31mred", "\\x1B[2J\\x1B[31mred"},  // clear screen, colour
+      {"a\rb\nc\td\x7f", "a\\x0Db\\x0Ac\\x09d\\x7F"},  // CR, LF, tab, DEL
+      {"\xc2\x9b"
+       "31m",
+       "\\x9B31m"},                                              // CSI as a UTF-8 C1 control
+      {"lone \x9b byte", "lone \\x9B byte"},                     // CSI as a lone byte
+      {"caf\xc3\xa9 \xe3\x83\x95", "caf\xc3\xa9 \xe3\x83\x95"},  // other UTF-8 stays
+      {"back\\slash", "back\\\\slash"},                          // escapes stay readable
+      {"", ""},
+  };
+  for (const Escape& c : cases) {
+    char out[128];
+    EscapeControls(c.text, out, sizeof out);
+    EXPECT_STREQ(out, c.printed) << c.printed;
+  }
+  char small[6];
+  EscapeControls(
+      "ab\x1b"
+      "cd",
+      small, sizeof small);
+  EXPECT_STREQ(small, "ab") << "cut before an escape that does not fit";
+}

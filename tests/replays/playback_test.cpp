@@ -417,4 +417,36 @@ TEST(Playback, AReplayThatIsNotItsGameSaysSoInOneLine) {
   }
 }
 
+// The start values at the edge of what the reader takes play to the recorded end with
+// nothing counted on from them overflowing (the sanitizers' build runs this too); one
+// step past it the file is refused before anything plays.
+TEST(Playback, StartValuesAtTheirBoundsPlayAndPastThemAreRefused) {
+  const std::vector<uint8_t> good = CorpusFile("ultimate-game-over.tvr");
+  struct Case {
+    const char* what;
+    size_t at;
+    uint32_t word;
+    bool plays;
+  } const cases[] = {
+      {"the oldest last rotation", 76, static_cast<uint32_t>(REPLAY_FRAMES_MAX), true},
+      {"a rotation older than any", 76, static_cast<uint32_t>(REPLAY_FRAMES_MAX) + 1, false},
+      {"the largest rotation age a word holds", 76, 0x7FFFFFFFu, false},
+      {"the largest last rise", 56, 0x7FFFFFFFu, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetSession();
+    const std::vector<uint8_t> file = WithWord(good, c.at, c.word);
+    ASSERT_EQ(PlayReplayBytes(file.data(), static_cast<int32_t>(file.size()), "x.tvr"), c.plays);
+    if (!c.plays) {
+      ASSERT_EQ(fakes::Problems().size(), 1u);
+      EXPECT_EQ(fakes::Problems()[0], "x.tvr is damaged");
+      continue;
+    }
+    for (int32_t f = 0; f < 100000 && !ReplayOver(); ++f) flowtest::Frame();
+    EXPECT_TRUE(ReplayOver());
+    EXPECT_FALSE(ReplayFailed()) << (fakes::Problems().empty() ? "" : fakes::Problems()[0]);
+  }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/frame_loop.h"
 #include "flow/watch.h"
 #include "modes/progression.h"
 #include "modes/save_file.h"
@@ -80,6 +81,107 @@ TEST(Recorder, EveryGameGoesToTheOldestOfTwentyLastFiles) {
   EXPECT_EQ(InfoOf(LastReplay()).sequence, static_cast<uint32_t>(LAST_REPLAYS + 3));
   EXPECT_EQ(FileBytes(LastPath(3)), LastReplay());
   EXPECT_FALSE(Has(LastPath(5)));
+}
+
+// Only whole replays number the next game: their CRC right, their values possible, their
+// number that of their slot. A bare header, a forged number (its CRC made right) or a
+// file in the wrong slot numbers nothing, so one odd file never stops the numbering.
+TEST(Recorder, NumbersComeOnlyFromWholeReplaysOfTheirSlot) {
+  ResetSession();
+  flowtest::OpenAllModes();
+  Frame();
+  QuickGame(MODE_ENDLESS, 0);  // number 0, in slot 0
+  const std::vector<uint8_t> good = LastReplay();
+  const std::vector<uint8_t> header(good.begin(), good.begin() + REPLAY_HEADER_BYTES);
+  struct Case {
+    const char* what;
+    int32_t slot;
+    std::vector<uint8_t> file;
+    uint32_t next;  // the number the next game takes
+  } const cases[] = {
+      {"a whole replay numbered 7 in slot 7", 7, WithWord(good, 36, 7), 8},
+      {"a bare header numbered 0xFFFFFFFF", 15, WithWord(header, 36, 0xFFFFFFFFu), 1},
+      {"a forged number 0xFFFFFFFF, its CRC right", 15, WithWord(good, 36, 0xFFFFFFFFu), 1},
+      {"the largest number, in its slot", 7, WithWord(good, 36, REPLAY_SEQUENCE_MAX), 0},  // wraps
+      {"a number of another slot", 3, WithWord(good, 36, 7), 1},
+      {"a damaged replay", 7, std::vector<uint8_t>(good.begin(), good.end() - 1), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fakes::Files().clear();
+    fakes::Files()[LastPath(0)] = fakes::FakeFile{true, good, true};
+    fakes::Files()[LastPath(c.slot)] = fakes::FakeFile{true, c.file, true};
+    QuickGame(MODE_ENDLESS, 0);
+    EXPECT_EQ(InfoOf(LastReplay()).sequence, c.next);
+    EXPECT_EQ(FileBytes(LastPath(static_cast<int32_t>(c.next % LAST_REPLAYS))), LastReplay());
+  }
+  EXPECT_EQ(fakes::Locks().held, 0) << "every lock was given back";
+  EXPECT_GE(fakes::Locks().taken, 6) << "each game's end took the folder's lock";
+}
+
+// A slot the player keeps (read-only) or that is no file at all is passed over: the game
+// goes to the next slot, numbered for it, and later games go on from there.
+TEST(Recorder, ASlotThatCannotBeReplacedIsPassedOver) {
+  ResetSession();
+  flowtest::OpenAllModes();
+  Frame();
+  fakes::Folders()["replays"] = true;
+  fakes::Files()[LastPath(0)] = fakes::FakeFile{true, {1, 2, 3}, false};  // read-only
+  fakes::Files()[LastPath(1)] = fakes::FakeFile{false, {}, true};         // a folder, say
+  for (uint32_t game = 0; game < 3; ++game) {
+    SCOPED_TRACE(game);
+    QuickGame(MODE_ENDLESS, 0);
+    EXPECT_EQ(InfoOf(LastReplay()).sequence, game + 2);
+    EXPECT_EQ(FileBytes(LastPath(static_cast<int32_t>(game + 2))), LastReplay());
+  }
+  EXPECT_EQ(FileBytes(LastPath(0)), (std::vector<uint8_t>{1, 2, 3})) << "the kept file stays";
+  EXPECT_TRUE(fakes::Problems().empty()) << "a slot passed over is no failure";
+  // Twenty slots that all refuse: the game's replay is lost, said once for the whole run.
+  for (int32_t slot = 0; slot < LAST_REPLAYS; ++slot)
+    fakes::Files()[LastPath(slot)].writable = false;
+  QuickGame(MODE_ENDLESS, 0);
+  QuickGame(MODE_ENDLESS, 0);
+  ASSERT_EQ(fakes::Problems().size(), 1u);
+  EXPECT_NE(fakes::Problems()[0].find("could not be written"), std::string::npos);
+}
+
+// The window closing with a game in play, paused or on its results: the game ends as
+// Escape would end it, its record updated and its replay written, and that replay plays
+// back to the same end.
+TEST(Recorder, ClosingMidGameEndsItAsEscapeWouldForTheRecordAndTheReplay) {
+  struct Case {
+    const char* what;
+    bool pause;  // paused before the close
+  } const cases[] = {{"in play", false}, {"paused", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetSession(5);
+    flowtest::OpenAllModes();
+    Frame();
+    Game.titleSelection = MODE_ENDLESS;
+    Frame({VK_Z_CODE});
+    for (int32_t f = 0; f < 40; ++f) {
+      if (f % 7 == 0) {
+        Frame({VK_LEFT_CODE});
+      } else {
+        Frame();
+      }
+    }
+    Game.score = 777;
+    if (c.pause) {
+      Frame({VK_P_CODE});
+      Frame();
+      ASSERT_TRUE(GamePaused());
+    }
+    EndGameForClosing();
+    EXPECT_EQ(RecordTable[MODE_ENDLESS] & RECORD_MASK, 777) << "the SCORE so far counts";
+    const std::vector<uint8_t> file = LastReplay();
+    ASSERT_FALSE(file.empty()) << "its replay is written";
+    EXPECT_EQ(FileBytes(LastPath(0)), file);
+    EXPECT_EQ(InfoOf(file).result, -1);
+    EndGameForClosing();  // the title: nothing more happens
+    EXPECT_EQ(fakes::Files().count(LastPath(1)), 0u);
+  }
 }
 
 TEST(Recorder, TheBestGameOfAModeIsReplacedOnlyByABetterOne) {
@@ -168,7 +270,8 @@ TEST(Recorder, AReplayThatCannotBeWrittenChangesNothingInTheGame) {
     EXPECT_EQ(std::memcmp(with.save, without.save, SAVE_BYTES), 0);
     EXPECT_EQ(Has(LastPath(0)), writable);
     EXPECT_EQ(Has(BestPath(MODE_ENDLESS)), writable);
-    EXPECT_TRUE(fakes::Problems().empty()) << "a failed write says nothing and changes nothing";
+    // A failed write changes nothing, and says so in one line however many files failed.
+    EXPECT_EQ(fakes::Problems().size(), writable ? 0u : 1u);
   }
 }
 
@@ -198,6 +301,7 @@ TEST(Recorder, NothingIsReadWrittenOrAllocatedWhileAGameIsPlayed) {
   SetFileDoor(nullptr, nullptr);
   SetFolderMaker(nullptr);
   SetSoundSink(nullptr);
+  SetProblemSink(nullptr);  // the fake's list of lines allocates; the game's stderr does not
   flowtest::OpenAllModes();
   fakes::UseRandomKeys();
   Frame();

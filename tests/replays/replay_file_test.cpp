@@ -101,7 +101,7 @@ ReplayInfo SampleInfo(int32_t keyBytes) {
 // A whole file of the sample with three presses.
 Bytes SampleFile(ReplayInfo info = SampleInfo(6)) {
   Bytes image(REPLAY_BYTES_MAX);
-  const uint8_t runs[6] = {3, 0x10, 0, 0x20, 100, 0x81};
+  const uint8_t runs[6] = {3, 0x10, 0, 0x20, 100, 0x01};
   std::memcpy(image.data() + REPLAY_HEADER_BYTES, runs, sizeof runs);
   const int32_t size = WriteReplayImage(info, image.data(), static_cast<int32_t>(image.size()));
   image.resize(static_cast<size_t>(size));
@@ -152,9 +152,15 @@ TEST(ReplayFile, FilesThatCannotBePlayedAreRefusedWithTheirReason) {
       {"rotation column 6", 68, 6, true, ReplayProblem::Damaged},
       {"rotation row 11", 72, 11, true, ReplayProblem::Damaged},
       {"a negative rotation age", 76, 0x80000000, true, ReplayProblem::Damaged},
+      {"a rotation age past the largest", 76, REPLAY_FRAMES_MAX + 1, true, ReplayProblem::Damaged},
+      {"the largest rotation age", 76, REPLAY_FRAMES_MAX, true, ReplayProblem::None},
+      {"the largest rotation age overflowing", 76, 0x7FFFFFFF, true, ReplayProblem::Damaged},
       {"a stopped sprite generator", 80, 0, true, ReplayProblem::Damaged},
       {"no play frame", 84, 0, true, ReplayProblem::Damaged},
       {"presses beyond the last frame", 84, 105, true, ReplayProblem::Damaged},  // 106 needed
+      {"play frames past the largest", 84, REPLAY_FRAMES_MAX + 1, true, ReplayProblem::Damaged},
+      {"an Escape before the last frame", REPLAY_HEADER_BYTES, 0x20009003, true,
+       ReplayProblem::Damaged},
       {"more key bytes than the file", 88, 7, true, ReplayProblem::Damaged},
       {"key bytes beyond the largest replay", 88, 0x7FFFFFFF, true, ReplayProblem::Damaged},
       {"a word that must be zero", 92, 1, true, ReplayProblem::Damaged},
@@ -187,6 +193,17 @@ TEST(ReplayFile, FilesThatCannotBePlayedAreRefusedWithTheirReason) {
   longer.push_back(0);
   EXPECT_EQ(ReadReplay(longer.data(), static_cast<int32_t>(longer.size()), info),
             ReplayProblem::Damaged);
+  // Longer than the largest replay: refused whatever it starts with, a whole replay of the
+  // largest size or no replay at all.
+  ReplayInfo largest = SampleInfo(REPLAY_KEY_BYTES_MAX);
+  largest.playFrames = REPLAY_KEY_BYTES_MAX / 2;
+  Bytes huge(REPLAY_BYTES_MAX + 1, 0);
+  for (int32_t i = 0; i < REPLAY_KEY_BYTES_MAX; i += 2) huge[REPLAY_HEADER_BYTES + i + 1] = 0x01;
+  ASSERT_EQ(WriteReplayImage(largest, huge.data(), REPLAY_BYTES_MAX), REPLAY_BYTES_MAX);
+  EXPECT_EQ(ReadReplay(huge.data(), REPLAY_BYTES_MAX, info), ReplayProblem::None);
+  EXPECT_EQ(ReadReplay(huge.data(), REPLAY_BYTES_MAX + 1, info), ReplayProblem::Damaged);
+  const Bytes junk(REPLAY_BYTES_MAX + 1, 'J');
+  EXPECT_EQ(ReadReplay(junk.data(), REPLAY_BYTES_MAX + 1, info), ReplayProblem::Damaged);
   EXPECT_EQ(ReadReplay(nullptr, 100, info), ReplayProblem::NotAReplay);
   // Every single bit flipped anywhere is caught.
   for (size_t i = 0; i < good.size(); ++i) {

@@ -127,15 +127,47 @@ inline bool FakeRemove(const char* path) {
   FileStamps().erase(path);
   return true;
 }
+// Folder locks taken and given back since UseFakeFiles (held: taken but not given back).
+struct FakeLocks {
+  int32_t taken = 0;
+  int32_t held = 0;
+};
+inline FakeLocks& Locks() {
+  static FakeLocks locks;
+  return locks;
+}
+inline int32_t FakeLock(const char*) {
+  ++Locks().taken;
+  ++Locks().held;
+  return 1;
+}
+inline void FakeUnlock(int32_t) { --Locks().held; }
+// A file kept aside moves to the first free name "<path><suffix>", then ".1", ".2"...; a
+// file that may not be written cannot be moved either.
+inline bool FakeKeep(const char* path, const char* suffix, char* kept, int32_t keptBytes) {
+  const auto found = Files().find(path);
+  if (found == Files().end() || !found->second.writable) return false;
+  std::string name = std::string(path) + suffix;
+  for (int32_t n = 1; Files().count(name) != 0; ++n)
+    name = std::string(path) + suffix + "." + std::to_string(n);
+  if (static_cast<int32_t>(name.size()) >= keptBytes) return false;
+  Files()[name] = found->second;
+  Files().erase(found);
+  for (size_t i = 0; i <= name.size(); ++i) kept[i] = name.c_str()[i];
+  return true;
+}
 inline void UseFakeFiles() {
   Files().clear();
   Folders().clear();
   FileStamps().clear();
   FileReplaces() = 0;
   FileReads() = 0;
+  Locks() = FakeLocks{};
   SetFileDoor(FakeRead, FakeReplace);
   SetFolderMaker(FakeMakeFolder);
-  SetFileKeeper(FakeStamp, FakeRemove);
+  SetFileStampDoor(FakeStamp, FakeRemove);
+  SetFolderLock(FakeLock, FakeUnlock);
+  SetFileKeeper(FakeKeep);
 }
 
 // Counts damaged-file notices.
@@ -143,9 +175,17 @@ inline int32_t& DamagedNotices() {
   static int32_t count = 0;
   return count;
 }
-inline void CountDamagedNotice() { ++DamagedNotices(); }
+inline std::string& DamagedKeptAs() {  // what the last notice said the file was kept as
+  static std::string kept;
+  return kept;
+}
+inline void CountDamagedNotice(const char* keptAs) {
+  ++DamagedNotices();
+  DamagedKeptAs() = keptAs != nullptr ? keptAs : "";
+}
 inline void RecordDamagedNotices() {
   DamagedNotices() = 0;
+  DamagedKeptAs().clear();
   SetDamagedFileNotice(CountDamagedNotice);
 }
 
