@@ -227,6 +227,7 @@ void EndGameForClosing() {
     case LoopStep::Title:
     case LoopStep::GameStart:
     case LoopStep::HowToPlay:
+    case LoopStep::Browser:
       break;
   }
 }
