@@ -3,7 +3,9 @@
 // lays a run out into lines of cells, fills them black when opaque, blends, underlines.
 #include "platform/text_layer.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include <iconv.h>
 
@@ -89,6 +91,26 @@ Line lines[MAX_LINES];
 
 bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
+#ifdef __EMSCRIPTEN__
+FT_Face OpenFile(const char* path, int32_t index) {
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, path, index, &face) != 0) return nullptr;
+  return face;
+}
+
+// In the browser the page's data holds the faces the desktop's fontconfig chose, cut down to
+// the characters the game draws, as "/game/fonts/<family>.ttf" and "/game/fonts/<family> <style>.ttf".
+FT_Face OpenFace(const char* family, const char* style) {
+  char path[256];
+  if (style)
+    std::snprintf(path, sizeof path, "/game/fonts/%s %s.ttf", family, style);
+  else
+    std::snprintf(path, sizeof path, "/game/fonts/%s.ttf", family);
+  return OpenFile(path, 0);
+}
+
+FT_Face OpenCoveringFace(const char*) { return nullptr; }  // the page ships its Japanese face
+#else
 // The file and face index of a fontconfig match.
 bool FontFile(FcPattern* font, char* path, size_t size, int32_t& index) {
   FcChar8* file = nullptr;
@@ -166,6 +188,8 @@ FT_Face OpenCoveringFace(const char* language) {
   FcLangSetDestroy(wanted);
   return face;
 }
+
+#endif
 
 void ReadMetrics(FaceInfo& info) {
   FT_Face f = info.face;
@@ -423,7 +447,9 @@ bool TextLayerStartup() {
     std::fprintf(stderr, "tirvan: FreeType did not start; text is not drawn\n");
     return false;
   }
+#ifndef __EMSCRIPTEN__
   FcInit();
+#endif
   bool any = false;
   for (int32_t role = 0; role < ROLES; ++role) {
     FaceInfo& info = faces[role];
@@ -449,7 +475,13 @@ bool TextLayerStartup() {
       faces[role] = faces[1 - role];
       faces[role].boldFace = nullptr;
     }
+#ifdef __EMSCRIPTEN__
+  // The browser's C library names the code page only as Shift_JIS; the game's texts lie in
+  // the part the two share.
+  if (sjis == reinterpret_cast<iconv_t>(-1)) sjis = iconv_open("UTF-32LE", "SHIFT_JIS");
+#else
   if (sjis == reinterpret_cast<iconv_t>(-1)) sjis = iconv_open("UTF-32LE", "CP932");
+#endif
   pool.reserve(1u << 20);
   ClearGlyphs();
   return any;
@@ -474,7 +506,9 @@ void TextLayerShutdown() {
   library = nullptr;
   if (sjis != reinterpret_cast<iconv_t>(-1)) iconv_close(sjis);
   sjis = reinterpret_cast<iconv_t>(-1);
+#ifndef __EMSCRIPTEN__
   FcFini();  // fontconfig's caches, which the leak checker would otherwise report
+#endif
 }
 
 void DrawTextRun(Surface& target, const TextRun& run) {

@@ -1,0 +1,177 @@
+// The browser's entry point: start-up as on the desktop (options, records, sounds, text),
+// then the frame loop as the page's animation callback, holding the game to 50 logic frames
+// a second by the page's clock whatever the display's refresh rate. Records and replays live
+// in IndexedDB folders the page mounts; the page is told of every write, so it can store them.
+//
+// One thread runs everything: the animation callback runs logic and paints in turns, and the
+// audio callback runs between two callbacks, never inside one.
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "draw/paint.h"
+#include "draw/sheets.h"
+#include "draw/text.h"
+#include "flow/frame_loop.h"
+#include "game/game_state.h"
+#include "modes/save_file.h"
+#include "platform/files.h"
+#include "platform/options.h"
+#include "platform/sound/sound.h"
+#include "platform/sound/sound_commands.h"
+#include "platform/test_events.h"
+#include "platform/text_layer.h"
+#include "platform/virtual_keys.h"
+#include "platform/window.h"
+#include "ports/ports.h"
+#include "ports/surface.h"
+#include "replay/replays.h"
+
+namespace {
+// save.dat in the page's records folder; replays/ beside the game's working folder is the
+// page's second stored folder.
+constexpr const char* SAVE_FILE = "records/save.dat";
+// Frames of logic run in one callback at most: a page back from a stall restarts its
+// schedule beyond this instead of racing through the lost time (the desktop's pacing too).
+constexpr int32_t MAX_CATCH_UP_FRAMES = 4;
+
+bool savesRecords = true;         // false while a ?replay= page plays: its records are borrowed
+double nextFrameMs = -1;          // the page clock's time at which the next frame is due
+int32_t lastScreenPhase = 0;      // Game.screenPhase after the last frame: 0 is the title
+bool stillPainted = false;        // the back buffer holds the paused game's picture
+bool closed = false;              // the closing step has run
+
+void PrintProblem(const char* line) { std::fprintf(stderr, "tirvan: %s\n", line); }
+
+uint32_t PageClock() { return static_cast<uint32_t>(emscripten_get_now()); }
+void NoSleep(int32_t) {}  // the browser schedules the frames; nothing ever waits
+
+// Every replace goes through here, so the page stores what changed once the frame is done.
+bool ReplaceAndTell(const char* path, const uint8_t* bytes, int32_t count) {
+  const bool done = PosixReplaceFile(path, bytes, count);
+  if (done) EM_ASM({ Module.tirvanFilesChanged(); });
+  return done;
+}
+
+// The records go to save.dat whenever a game is over and the title is back, and when the
+// page is hidden or closed: a browser may end a page without a closing step. A replay
+// watched from the title borrows the table, so nothing is written while it plays.
+void SaveRecordsNow() {
+  if (savesRecords && !ReplayRunning()) SaveRecordsFile(SAVE_FILE);
+}
+
+void CloseSoundsAndSave() {
+  if (closed) return;
+  closed = true;
+  TestEvent("closing");
+  for (const char* command : SOUND_CLOSE_COMMANDS) SendSound(command);
+  SoundShutdown();
+  SetSoundSink(nullptr);
+  StopReplay();
+  TestEvent("saved %d", savesRecords && SaveRecordsFile(SAVE_FILE) ? 1 : 0);
+}
+
+// One paced frame: as many logic frames as a fast replay asks, each painted.
+bool RunOnePacedFrame() {
+  const int32_t frames = LogicFramesPerPace();
+  for (int32_t n = 0; n < frames; ++n) {
+    RunToPacePoint();
+    if (ReplayOver()) return false;
+    if (!(GamePaused() && stillPainted)) PaintScreen(BackBuffer);
+    stillPainted = GamePaused();
+  }
+  return true;
+}
+
+// The replay is over: its last picture stays, and the page learns how it ended.
+void EndReplayPage() {
+  emscripten_cancel_main_loop();
+  const int32_t score = Game.score;  // the watched game's final SCORE
+  CloseSoundsAndSave();
+  const int failed = ReplayFailed() ? 1 : 0;
+  EM_ASM({ Module.tirvanReplayEnded($0, $1); }, failed, score);
+}
+
+// The animation callback: the frames due by the page's clock, 20 ms apart.
+void AnimationFrame() {
+  if (!PumpEvents()) return;
+  const double now = emscripten_get_now();
+  if (nextFrameMs < 0 || now - nextFrameMs > MAX_CATCH_UP_FRAMES * FRAME_MS) nextFrameMs = now;
+  int32_t ran = 0;
+  while (now >= nextFrameMs && ran < MAX_CATCH_UP_FRAMES) {
+    if (!RunOnePacedFrame()) {
+      PresentBackBuffer();
+      EndReplayPage();
+      return;
+    }
+    nextFrameMs += FRAME_MS;
+    ++ran;
+    PresentBackBuffer();
+    ReportFrameEvents();
+    if (Game.screenPhase == 0 && lastScreenPhase != 0) SaveRecordsNow();
+    lastScreenPhase = Game.screenPhase;
+  }
+  if (ran > 0) {
+    EM_ASM({ Module.tirvanFrames($0); }, ran);
+  }
+}
+}  // namespace
+
+// The page calls these (exported by name).
+extern "C" {
+// The page is hidden or about to close: a game in play pauses, the records are written.
+EMSCRIPTEN_KEEPALIVE void TirvanPageHidden() {
+  RequestPause();
+  SaveRecordsNow();
+}
+// Word 0..9 of the records table the game holds (save.dat's layout), for the page's tests.
+EMSCRIPTEN_KEEPALIVE int32_t TirvanRecordWord(int32_t word) {
+  uint8_t bytes[SAVE_BYTES];
+  SaveRecords(bytes);
+  if (word < 0 || word >= SAVE_BYTES / 4) return 0;
+  const uint8_t* w = bytes + 4 * word;
+  return static_cast<int32_t>(static_cast<uint32_t>(w[0]) | static_cast<uint32_t>(w[1]) << 8 |
+                              static_cast<uint32_t>(w[2]) << 16 | static_cast<uint32_t>(w[3]) << 24);
+}
+}
+
+int main(int argc, char** argv) {
+  Options options;
+  char error[OPTIONS_ERROR_BYTES];
+  if (!ParseOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "tirvan: %s\n", error);
+    return 2;
+  }
+  const bool replayRun = options.replay != nullptr;
+  savesRecords = !replayRun;
+  SetProblemSink(PrintProblem);
+  UsePosixFiles();
+  SetFileDoor(PosixReadFile, ReplaceAndTell);
+  InstallReplays();
+  if (replayRun && !PlayReplayFile(options.replay)) {
+    EM_ASM({ Module.tirvanReplayEnded(1, 0); });
+    return 1;
+  }
+
+  TestEventsStartup();
+  RandomSeed(static_cast<uint32_t>(std::time(nullptr)));
+  if (!WindowStartup(SCALE_MIN, false)) return 1;
+  SetWindowAwayHook(RequestPause);
+  TextLayerStartup();
+  SetTextLayer(DrawTextRun);
+  SetKeySource(VirtualKeyDown);
+  SetClock(PageClock, NoSleep);
+  LoadSheets();
+  if (!replayRun) LoadRecordsFile(SAVE_FILE);
+  SoundStartup();
+  SetSoundSink(SoundCommand);
+  for (const char* command : SOUND_OPEN_COMMANDS) SendSound(command);
+  TestEvent("ready");
+  EM_ASM({ Module.tirvanStarted(); });
+  emscripten_set_main_loop(AnimationFrame, 0, 0);
+  return 0;
+}
