@@ -42,6 +42,7 @@ constexpr int32_t MAX_CATCH_UP_FRAMES = 4;
 bool savesRecords = true;         // false while a ?replay= page plays: its records are borrowed
 double nextFrameMs = -1;          // the page clock's time at which the next frame is due
 int32_t lastScreenPhase = 0;      // Game.screenPhase after the last frame: 0 is the title
+int32_t lastGameScore = 0;        // SCORE of the game last in play or on its results
 bool stillPainted = false;        // the back buffer holds the paused game's picture
 bool closed = false;              // the closing step has run
 
@@ -90,10 +91,9 @@ bool RunOnePacedFrame() {
 // The replay is over: its last picture stays, and the page learns how it ended.
 void EndReplayPage() {
   emscripten_cancel_main_loop();
-  const int32_t score = Game.score;  // the watched game's final SCORE
   CloseSoundsAndSave();
   const int failed = ReplayFailed() ? 1 : 0;
-  EM_ASM({ Module.tirvanReplayEnded($0, $1); }, failed, score);
+  EM_ASM({ Module.tirvanReplayEnded($0, $1); }, failed, lastGameScore);
 }
 
 // The animation callback: the frames due by the page's clock, 20 ms apart.
@@ -113,6 +113,7 @@ void AnimationFrame() {
     PresentBackBuffer();
     ReportFrameEvents();
     if (Game.screenPhase == 0 && lastScreenPhase != 0) SaveRecordsNow();
+    if (Game.screenPhase != 0) lastGameScore = Game.score;
     lastScreenPhase = Game.screenPhase;
   }
   if (ran > 0) {

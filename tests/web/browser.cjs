@@ -8,6 +8,7 @@
 //   replay    ?replay=ARG, played fast: its vanish lines, final score and failure flag
 //   play      a game lost by forced rises, its records stored, the page reloaded
 //   sound     the audio context's state and the output's peak while a game plays
+//   gesture   the page's line while the sound is held back, and after a click
 //   pacing    frames run and animation callbacks over a stretch of the title (a figure)
 "use strict";
 const { chromium } = require("playwright-core");
@@ -178,6 +179,25 @@ async function sound(context, site) {
   return { state, peak, quietTitle };
 }
 
+// A page whose sound the browser holds back (suspended, as before any click) says so, and a
+// click starts the sound. Headless Chromium lets every page play, so the test suspends the
+// audio context itself, as a browser does for a page nobody has clicked yet.
+async function gesture(context, site) {
+  const { page } = await open(context, site);
+  await page.waitForFunction(() => window.tirvan.audioState() === "running", null,
+                             { timeout: WAIT_MS });
+  const line = () => page.evaluate(() => document.getElementById("status").textContent);
+  const running = await line();
+  await page.evaluate(() => Module.SDL2.audioContext.suspend());
+  await page.waitForFunction(() => window.tirvan.audioState() === "suspended", null,
+                             { timeout: WAIT_MS });
+  const held = await line();
+  await page.mouse.click(200, 200);
+  await page.waitForFunction(() => window.tirvan.audioState() === "running", null,
+                             { timeout: WAIT_MS });
+  return { running, held, clicked: await line() };
+}
+
 async function pacing(context, site, out, seconds) {
   const { page } = await open(context, site + "?embed");
   return page.evaluate((ms) => new Promise((resolve) => {
@@ -201,9 +221,9 @@ async function pacing(context, site, out, seconds) {
 
 async function main() {
   const [scenario, site, out, arg] = process.argv.slice(2);
-  const run = { title, replay, play, sound, pacing }[scenario];
+  const run = { title, replay, play, sound, gesture, pacing }[scenario];
   if (!run || !site || !out) {
-    console.error("usage: node browser.cjs title|replay|play|sound|pacing SITE_URL OUT_DIR [ARG]");
+    console.error("usage: node browser.cjs title|replay|play|sound|gesture|pacing SITE_URL OUT_DIR [ARG]");
     process.exit(2);
   }
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tirvan-chromium-"));

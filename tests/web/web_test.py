@@ -4,7 +4,8 @@ at ?embed is the desktop's title picture pixel for pixel, and at the automatic s
 of its pixels is a whole block centred on black; a corpus replay played in the page makes
 the desktop's vanishes and ends on the SCORE its file holds; a game played with key events
 ends and its records are there again after a reload; the audio context runs and the output
-is not silent while a game plays. The browser side waits only on the page's own
+is not silent while a game plays, and a page the browser holds silent says "click to start
+sound" until a click. The browser side waits only on the page's own
 acknowledgements (browser.cjs); the desktop side on the game's test event channel.
 
 Usage: web_test.py PATH/TO/tirvan SITE_DIR [TestCase.test_name ...]
@@ -67,6 +68,7 @@ class Site:
     def close(self):
         self.server.send_signal(signal.SIGINT)
         self.server.wait(timeout=60)
+        self.server.stdout.close()
 
 
 class InTheBrowser(e2e_test.XvfbGame):
@@ -138,7 +140,8 @@ class InTheBrowser(e2e_test.XvfbGame):
         file_words = [int.from_bytes(bytes(before["file"][4 * i:4 * i + 4]), "little", signed=True)
                       for i in range(10)]
         self.assertEqual(file_words, before["words"], "save.dat does not hold the records")
-        self.assertEqual(list(before["replays"]), ["last-00.tvr"])
+        # The game's recording, and the mode's best game as the desktop keeps it.
+        self.assertEqual(sorted(before["replays"]), ["best-endless.tvr", "last-00.tvr"])
         recorded = bytes(before["replays"]["last-00.tvr"])
         mode, = struct.unpack_from("<i", recorded, 28)
         frames, key_bytes = struct.unpack_from("<ii", recorded, 84)
@@ -153,6 +156,10 @@ class InTheBrowser(e2e_test.XvfbGame):
         result = self.browser("sound")
         self.assertEqual(result["state"], "running")
         self.assertGreater(result["peak"], 0.01)
+
+    def test_the_page_asks_for_a_click_until_the_browser_allows_sound(self):
+        result = self.browser("gesture")
+        self.assertEqual(result, {"running": "", "held": "click to start sound", "clicked": ""})
 
 
 if __name__ == "__main__":

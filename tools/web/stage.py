@@ -17,6 +17,15 @@ FACES = [("DejaVu Sans Mono", None), ("DejaVu Sans Mono", "Bold"), ("IPAGothic",
 # Characters drawn whatever the texts hold: printable ASCII (scores, numbers, labels) and
 # the middle dot an unmappable code shows as.
 ALWAYS = {chr(c) for c in range(0x20, 0x7F)} | {"\u30fb"}
+# FreeType's auto-hinter (the text layer's light hinting) measures the CJK script's blue zones
+# and stem widths on these ideographs: a face cut without them hints kana and kanji otherwise
+# than the whole face does on the desktop.
+AUTOHINT_REFERENCE = set(
+    "他们你來們到和地对對就席我时時會来為能舰說说这這齊军同已愿既星是景民照现現理用置要軍那配里開雷露面顾"
+    "个为人他以们你來個們到和大对對就我时時有来為要說说主些因它想意理生當看着置者自著裡过还进進過道還里面"
+    "些们你來們到和地她将將就年得情最样樣理能說说这這通即吗吧听呢品响嗎师師收断斷明眼間间际陈限除陳随際隨"
+    "事前學将將情想或政斯新样樣民沒没然特现現球第經谁起例別别制动動吗嗎增指明朝期构物确种調调費费那都間间"
+    "田囗")
 
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 ESCAPE = re.compile(r'\\(x[0-9a-fA-F]{1,2}|[0-7]{1,3}|.)')
@@ -80,7 +89,7 @@ def main():
     shutil.rmtree(out, ignore_errors=True)
     shutil.copytree(sounds, os.path.join(out, "data"))
     os.makedirs(os.path.join(out, "fonts"))
-    chars = "".join(sorted(ALWAYS | texts_of(source)))
+    chars = "".join(sorted(ALWAYS | AUTOHINT_REFERENCE | texts_of(source)))
     with open(os.path.join(out, "characters.txt"), "w", encoding="utf-8") as f:
         f.write(chars)
     for family, style in FACES:

@@ -168,8 +168,12 @@
   }
 
   // --- ?replay=FILE: a replay file of this site ----------------------------------------
-  function fetchReplay(name) {
-    const url = new URL(name, location.href);
+  // The game reads its command line when its script loads, so the path is fixed up front;
+  // the file is there before the game starts, or the game says it cannot be read.
+  const replay = params.get("replay");
+  const replayPath = replay ? "/watch/" + (replay.split("/").pop() || "replay.tvr") : null;
+  function fetchReplay() {
+    const url = new URL(replay, location.href);
     if (url.origin !== location.origin) {
       note("replay", "a replay must be a file of this site");
       return;
@@ -179,26 +183,22 @@
       if (!r.ok) throw new Error(r.status + " " + r.statusText);
       return r.arrayBuffer();
     }).then((bytes) => {
-      const base = url.pathname.split("/").pop() || "replay.tvr";
       FS.mkdirTree("/watch");
-      FS.writeFile("/watch/" + base, new Uint8Array(bytes));
-      Module.arguments = ["--replay", "/watch/" + base];
+      FS.writeFile(replayPath, new Uint8Array(bytes));
     }).catch((e) => {
-      note("replay", "cannot fetch " + name + ": " + e.message);
-      Module.arguments = ["--replay", "/watch/missing"];
+      note("replay", "cannot fetch " + replay + ": " + e.message);
     }).finally(() => Module.removeRunDependency("tirvan-replay"));
   }
 
   window.Module = {
     canvas: canvas,
-    arguments: [],
+    arguments: replayPath ? ["--replay", replayPath] : [],
     preRun: [() => {
       FS.mkdirTree("/game");
       FS.chdir("/game");
       mountStorage();
       if (params.has("test")) eventDevice();
-      const replay = params.get("replay");
-      if (replay) fetchReplay(replay);
+      if (replay) fetchReplay();
     }],
     print: (line) => console.log(line),
     printErr: (line) => {
