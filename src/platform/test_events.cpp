@@ -9,10 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "flow/frame_loop.h"
-#include "game/game_state.h"
 #include "platform/window.h"
-#include "replay/replays.h"
+#include "program/program.h"
 
 namespace {
 
@@ -52,8 +50,8 @@ void ReportRings() {
 }
 
 void ReportScreens() {
-  if (ReplayRunning() != reported.replay) TestEvent("replay %d", ReplayRunning() ? 1 : 0);
-  reported.replay = ReplayRunning();
+  if (CoreReplayRunning() != reported.replay) TestEvent("replay %d", CoreReplayRunning() ? 1 : 0);
+  reported.replay = CoreReplayRunning();
   const bool wasTitle = reported.screenPhase == 0;
   const bool wasPlay = reported.screenPhase == 1 && reported.resultsCounter == 0;
   if (Game.screenPhase == 0) {
@@ -69,8 +67,8 @@ void ReportScreens() {
   } else if (Game.resultsCounter > 0 && Game.resultsCounter != reported.resultsCounter) {
     TestEvent("results %d", Game.resultsCounter);
   }
-  if (GamePaused() != reported.paused) TestEvent("pause %d", GamePaused() ? 1 : 0);
-  reported.paused = GamePaused();
+  if (CorePaused() != reported.paused) TestEvent("pause %d", CorePaused() ? 1 : 0);
+  reported.paused = CorePaused();
   reported.screenPhase = Game.screenPhase;
   reported.resultsCounter = Game.resultsCounter;
   reported.titleSelection = Game.titleSelection;

@@ -15,7 +15,7 @@
 #include "platform/keyboard.h"
 #include "platform/scaling.h"
 #include "platform/window_icon.h"
-#include "ports/surface.h"
+#include "ports/pixels.h"
 
 namespace {
 SDL_Window* window = nullptr;

@@ -11,14 +11,14 @@
 #include "field/popups.h"
 #include "field/rings.h"
 #include "field/rising.h"
-#include "field/vanish.h"
+#include "modes/vanish.h"
 #include "flow/play.h"
 #include "game/game_state.h"
 #include "modes/mode_table.h"
 #include "modes/records.h"
 #include "platform/text_layer.h"
 #include "png_file.h"
-#include "ports/surface.h"
+#include "ports/pixels.h"
 #include "program/program.h"
 
 namespace {
