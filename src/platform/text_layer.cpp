@@ -99,7 +99,7 @@ FT_Face OpenFile(const char* path, int32_t index) {
 }
 
 // In the browser the page's data holds the faces the desktop's fontconfig chose, cut down to
-// the characters the game draws, as "/game/fonts/<family>.ttf" and "/game/fonts/<family> <style>.ttf".
+// the characters the game draws: "/game/fonts/<family>.ttf", "/game/fonts/<family> <style>.ttf".
 FT_Face OpenFace(const char* family, const char* style) {
   char path[256];
   if (style)

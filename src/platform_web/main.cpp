@@ -7,18 +7,11 @@
 // audio callback runs between two callbacks, never inside one.
 #include <SDL.h>
 #include <emscripten.h>
-#include <emscripten/html5.h>
 
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 
-#include "draw/paint.h"
-#include "draw/sheets.h"
-#include "draw/text.h"
-#include "flow/frame_loop.h"
 #include "game/game_state.h"
-#include "modes/save_file.h"
 #include "platform/files.h"
 #include "platform/options.h"
 #include "platform/sound/sound.h"
@@ -27,24 +20,27 @@
 #include "platform/text_layer.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
+#include "ports/pixels.h"
 #include "ports/ports.h"
-#include "ports/surface.h"
-#include "replay/replays.h"
+#include "ports/text.h"
+#include "program/program.h"
 
 namespace {
-// save.dat in the page's records folder; replays/ beside the game's working folder is the
+// save.dat in the page's records folder; replays/ in the game's working folder is the
 // page's second stored folder.
 constexpr const char* SAVE_FILE = "records/save.dat";
-// Frames of logic run in one callback at most: a page back from a stall restarts its
-// schedule beyond this instead of racing through the lost time (the desktop's pacing too).
+// Paced frames run in one callback at most: a page back from a stall restarts its schedule
+// beyond this instead of racing through the lost time, as the desktop's pacing does.
 constexpr int32_t MAX_CATCH_UP_FRAMES = 4;
+// The page paces the frames itself (the core's own pacing sleeps, which a page cannot):
+// one frame every 20 ms, 50 a second, as the core's frame loop counts them.
+constexpr double PACE_MS = 20;
 
-bool savesRecords = true;         // false while a ?replay= page plays: its records are borrowed
-double nextFrameMs = -1;          // the page clock's time at which the next frame is due
-int32_t lastScreenPhase = 0;      // Game.screenPhase after the last frame: 0 is the title
-int32_t lastGameScore = 0;        // SCORE of the game last in play or on its results
-bool stillPainted = false;        // the back buffer holds the paused game's picture
-bool closed = false;              // the closing step has run
+bool replayRun = false;       // a ?replay= page: its records are borrowed, nothing is saved
+double nextFrameMs = -1;      // the page clock's time at which the next frame is due
+int32_t lastScreenPhase = 0;  // Game.screenPhase after the last frame: 0 is the title
+int32_t lastGameScore = 0;    // SCORE of the game last in play or on its results
+bool closed = false;          // the closing step has run
 
 void PrintProblem(const char* line) { std::fprintf(stderr, "tirvan: %s\n", line); }
 
@@ -62,7 +58,7 @@ bool ReplaceAndTell(const char* path, const uint8_t* bytes, int32_t count) {
 // page is hidden or closed: a browser may end a page without a closing step. A replay
 // watched from the title borrows the table, so nothing is written while it plays.
 void SaveRecordsNow() {
-  if (savesRecords && !ReplayRunning()) SaveRecordsFile(SAVE_FILE);
+  if (!replayRun && !closed && !CoreReplayRunning()) CoreClose(SAVE_FILE);
 }
 
 void CloseSoundsAndSave() {
@@ -72,18 +68,16 @@ void CloseSoundsAndSave() {
   for (const char* command : SOUND_CLOSE_COMMANDS) SendSound(command);
   SoundShutdown();
   SetSoundSink(nullptr);
-  StopReplay();
-  TestEvent("saved %d", savesRecords && SaveRecordsFile(SAVE_FILE) ? 1 : 0);
+  TestEvent("saved %d", CoreClose(SAVE_FILE) ? 1 : 0);  // never in a --replay run
 }
 
-// One paced frame: as many logic frames as a fast replay asks, each painted.
+// One paced frame: as many logic frames as a fast replay asks, each painted; false once the
+// run's replay is over.
 bool RunOnePacedFrame() {
-  const int32_t frames = LogicFramesPerPace();
+  const int32_t frames = CoreFramesPerPace();
   for (int32_t n = 0; n < frames; ++n) {
-    RunToPacePoint();
-    if (ReplayOver()) return false;
-    if (!(GamePaused() && stillPainted)) PaintScreen(BackBuffer);
-    stillPainted = GamePaused();
+    if (!CoreFrame()) return false;
+    CorePaint(BackBuffer);
   }
   return true;
 }
@@ -92,15 +86,15 @@ bool RunOnePacedFrame() {
 void EndReplayPage() {
   emscripten_cancel_main_loop();
   CloseSoundsAndSave();
-  const int failed = ReplayFailed() ? 1 : 0;
+  const int failed = CoreRunFailed() ? 1 : 0;
   EM_ASM({ Module.tirvanReplayEnded($0, $1); }, failed, lastGameScore);
 }
 
 // The animation callback: the frames due by the page's clock, 20 ms apart.
 void AnimationFrame() {
-  if (!PumpEvents()) return;
+  PumpEvents();
   const double now = emscripten_get_now();
-  if (nextFrameMs < 0 || now - nextFrameMs > MAX_CATCH_UP_FRAMES * FRAME_MS) nextFrameMs = now;
+  if (nextFrameMs < 0 || now - nextFrameMs > MAX_CATCH_UP_FRAMES * PACE_MS) nextFrameMs = now;
   int32_t ran = 0;
   while (now >= nextFrameMs && ran < MAX_CATCH_UP_FRAMES) {
     if (!RunOnePacedFrame()) {
@@ -108,7 +102,7 @@ void AnimationFrame() {
       EndReplayPage();
       return;
     }
-    nextFrameMs += FRAME_MS;
+    nextFrameMs += PACE_MS;
     ++ran;
     PresentBackBuffer();
     ReportFrameEvents();
@@ -116,9 +110,7 @@ void AnimationFrame() {
     if (Game.screenPhase != 0) lastGameScore = Game.score;
     lastScreenPhase = Game.screenPhase;
   }
-  if (ran > 0) {
-    EM_ASM({ Module.tirvanFrames($0); }, ran);
-  }
+  if (ran > 0) EM_ASM({ Module.tirvanFrames($0); }, ran);
 }
 }  // namespace
 
@@ -126,17 +118,13 @@ void AnimationFrame() {
 extern "C" {
 // The page is hidden or about to close: a game in play pauses, the records are written.
 EMSCRIPTEN_KEEPALIVE void TirvanPageHidden() {
-  RequestPause();
+  CoreAway();
   SaveRecordsNow();
 }
-// Word 0..9 of the records table the game holds (save.dat's layout), for the page's tests.
-EMSCRIPTEN_KEEPALIVE int32_t TirvanRecordWord(int32_t word) {
-  uint8_t bytes[SAVE_BYTES];
-  SaveRecords(bytes);
-  if (word < 0 || word >= SAVE_BYTES / 4) return 0;
-  const uint8_t* w = bytes + 4 * word;
-  return static_cast<int32_t>(static_cast<uint32_t>(w[0]) | static_cast<uint32_t>(w[1]) << 8 |
-                              static_cast<uint32_t>(w[2]) << 16 | static_cast<uint32_t>(w[3]) << 24);
+// The record word of mode 0..8 the game holds (save.dat's first nine words), for the
+// page's tests; 0 for any other number.
+EMSCRIPTEN_KEEPALIVE int32_t TirvanRecordWord(int32_t mode) {
+  return mode >= 0 && mode < MODE_COUNT ? RecordTable[mode] : 0;
 }
 }
 
@@ -147,27 +135,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tirvan: %s\n", error);
     return 2;
   }
-  const bool replayRun = options.replay != nullptr;
-  savesRecords = !replayRun;
+  replayRun = options.replay != nullptr;
   SetProblemSink(PrintProblem);
   UsePosixFiles();
   SetFileDoor(PosixReadFile, ReplaceAndTell);
-  InstallReplays();
-  if (replayRun && !PlayReplayFile(options.replay)) {
+  if (!CoreStart(options.replay, static_cast<uint32_t>(std::time(nullptr)))) {
     EM_ASM({ Module.tirvanReplayEnded(1, 0); });
     return 1;
   }
 
   TestEventsStartup();
-  RandomSeed(static_cast<uint32_t>(std::time(nullptr)));
   if (!WindowStartup(SCALE_MIN, false)) return 1;
-  SetWindowAwayHook(RequestPause);
+  SetWindowAwayHook(CoreAway);  // a game in play pauses when the player turns away
   TextLayerStartup();
   SetTextLayer(DrawTextRun);
   SetKeySource(VirtualKeyDown);
   SetClock(PageClock, NoSleep);
-  LoadSheets();
-  if (!replayRun) LoadRecordsFile(SAVE_FILE);
+  CoreReadRecords(SAVE_FILE);
   SoundStartup();
   SetSoundSink(SoundCommand);
   for (const char* command : SOUND_OPEN_COMMANDS) SendSound(command);

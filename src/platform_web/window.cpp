@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/keyboard.h"
-#include "ports/surface.h"
+#include "ports/pixels.h"
 
 namespace {
 SDL_Window* window = nullptr;

@@ -123,7 +123,7 @@ async function replay(context, site, out, file) {
 async function records(page) {
   return page.evaluate(() => {
     const words = [];
-    for (let i = 0; i < 10; ++i) words.push(Module._TirvanRecordWord(i));
+    for (let mode = 0; mode < 9; ++mode) words.push(Module._TirvanRecordWord(mode));
     const read = (p) => { try { return Array.from(FS.readFile(p)); } catch (e) { return null; } };
     const replays = {};
     for (const name of FS.readdir("/game/replays")) {

@@ -137,11 +137,14 @@ class InTheBrowser(e2e_test.XvfbGame):
         self.assertEqual(fresh["replays"], {})
         # Back on the title the records went to save.dat and the game to its replay file.
         self.assertIsNotNone(before["file"], "no save.dat after the game")
+        self.assertEqual(len(before["file"]), 40)
         file_words = [int.from_bytes(bytes(before["file"][4 * i:4 * i + 4]), "little", signed=True)
-                      for i in range(10)]
+                      for i in range(9)]  # the nine modes' words; the tenth is their checksum
         self.assertEqual(file_words, before["words"], "save.dat does not hold the records")
-        # The game's recording, and the mode's best game as the desktop keeps it.
-        self.assertEqual(sorted(before["replays"]), ["best-endless.tvr", "last-00.tvr"])
+        # The game's recording; a rise may close a ring by itself and score, and then the
+        # game is also the mode's best.
+        self.assertIn("last-00.tvr", before["replays"])
+        self.assertLessEqual(set(before["replays"]), {"last-00.tvr", "best-endless.tvr"})
         recorded = bytes(before["replays"]["last-00.tvr"])
         mode, = struct.unpack_from("<i", recorded, 28)
         frames, key_bytes = struct.unpack_from("<ii", recorded, 84)

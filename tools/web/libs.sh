@@ -90,10 +90,14 @@ cmake --build "$work/b-mixer" -j"$jobs" >>"$log" 2>&1
 cmake --install "$work/b-mixer" >>"$log" 2>&1
 
 step "FreeType ${version[freetype]}"
-# With SSE2 (WebAssembly SIMD underneath) the rasterizer flattens curves the way it does on
-# x86-64, so every glyph's coverage equals the desktop's to the last level.
+# The rasterizer flattens curves by forward differences on x86-64 and arm64 and by halving
+# elsewhere; the two differ by a level of coverage here and there. WebAssembly takes the
+# 64-bit integer form of forward differences too, so each glyph matches the desktop's.
+ftgrays="$(src_of freetype)/src/smooth/ftgrays.c"
+sed -i 's/^    defined( _M_ARM64 )$/    defined( _M_ARM64 ) || defined( __wasm__ )/' "$ftgrays"
+grep -q 'defined( _M_ARM64 ) || defined( __wasm__ )' "$ftgrays" ||
+  { echo "web libs: FreeType's rasterizer is not as expected ($ftgrays)" >&2; exit 1; }
 emcmake cmake -S "$(src_of freetype)" -B "$work/b-freetype" "${common[@]}" \
-  -DCMAKE_C_FLAGS="-msimd128 -msse2" \
   -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
   -DFT_DISABLE_BROTLI=ON >>"$log" 2>&1
 cmake --build "$work/b-freetype" -j"$jobs" >>"$log" 2>&1
