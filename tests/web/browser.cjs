@@ -9,6 +9,7 @@
 //   play      a game lost by forced rises, its records stored, the page reloaded
 //   sound     the audio context's state and the output's peak while a game plays
 //   gesture   the page's line while the sound is held back, and after a click
+//   away      a game paused by the window's blur, and by the page being hidden
 //   pacing    frames run and animation callbacks over a stretch of the title (a figure)
 "use strict";
 const { chromium } = require("playwright-core");
@@ -198,6 +199,30 @@ async function gesture(context, site) {
   return { running, held, clicked: await line() };
 }
 
+// Turning away pauses a game in play: the window losing the focus, and the page being
+// hidden (which also stores the records).
+async function away(context, site) {
+  const { page } = await open(context, site + "?embed&test");
+  const events = new Events(page);
+  await events.wait("title");
+  await press(page, events, "KeyZ");
+  await events.wait("play 0");
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent("blur")));
+  await events.wait("pause 1");
+  await press(page, events, "KeyP");
+  await events.wait("pause 0");
+  const stored = await page.evaluate(() => window.tirvan.stored);
+  await page.evaluate(() => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  await events.wait("pause 1");
+  await page.waitForFunction((n) => window.tirvan.stored > n, stored, { timeout: WAIT_MS });
+  const file = await page.evaluate(() => Array.from(FS.readFile("/game/records/save.dat")));
+  const pauses = (await events.all()).filter((l) => l.startsWith("pause "));
+  return { pauses, savedBytes: file.length };
+}
+
 async function pacing(context, site, out, seconds) {
   const { page } = await open(context, site + "?embed");
   return page.evaluate((ms) => new Promise((resolve) => {
@@ -221,9 +246,9 @@ async function pacing(context, site, out, seconds) {
 
 async function main() {
   const [scenario, site, out, arg] = process.argv.slice(2);
-  const run = { title, replay, play, sound, gesture, pacing }[scenario];
+  const run = { title, replay, play, sound, gesture, away, pacing }[scenario];
   if (!run || !site || !out) {
-    console.error("usage: node browser.cjs title|replay|play|sound|gesture|pacing SITE_URL OUT_DIR [ARG]");
+    console.error("usage: node browser.cjs title|replay|play|sound|gesture|away|pacing SITE_URL OUT_DIR [ARG]");
     process.exit(2);
   }
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tirvan-chromium-"));

@@ -5,7 +5,8 @@ of its pixels is a whole block centred on black; a corpus replay played in the p
 the desktop's vanishes and ends on the SCORE its file holds; a game played with key events
 ends and its records are there again after a reload; the audio context runs and the output
 is not silent while a game plays, and a page the browser holds silent says "click to start
-sound" until a click. The browser side waits only on the page's own
+sound" until a click; the window's blur and a hidden page pause a game, and hiding stores
+the records. The browser side waits only on the page's own
 acknowledgements (browser.cjs); the desktop side on the game's test event channel.
 
 Usage: web_test.py PATH/TO/tirvan SITE_DIR [TestCase.test_name ...]
@@ -159,6 +160,10 @@ class InTheBrowser(e2e_test.XvfbGame):
         result = self.browser("sound")
         self.assertEqual(result["state"], "running")
         self.assertGreater(result["peak"], 0.01)
+
+    def test_turning_away_pauses_a_game_and_hiding_the_page_stores_the_records(self):
+        result = self.browser("away")
+        self.assertEqual(result, {"pauses": ["pause 1", "pause 0", "pause 1"], "savedBytes": 40})
 
     def test_the_page_asks_for_a_click_until_the_browser_allows_sound(self):
         result = self.browser("gesture")
