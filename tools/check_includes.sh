@@ -47,7 +47,7 @@ check_shell() {
     done < <(grep -E '^\s*#\s*include\s+"' "$file" || true)
   done < <(find "$src/$folder" -type f \( -name '*.cpp' -o -name '*.h' \))
 }
-check_shell platform "platform"
-[ -d "$src/platform_web" ] && check_shell platform_web "platform platform_web"
+[ ! -d "$src/platform" ] || check_shell platform "platform"
+[ ! -d "$src/platform_web" ] || check_shell platform_web "platform platform_web"
 
 exit $bad
