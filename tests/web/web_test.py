@@ -14,7 +14,6 @@ Usage: web_test.py PATH/TO/tirvan SITE_DIR [TestCase.test_name ...]
 import json
 import os
 import re
-import signal
 import struct
 import subprocess
 import sys
@@ -67,7 +66,8 @@ class Site:
             raise AssertionError("the site server did not start")
 
     def close(self):
-        self.server.send_signal(signal.SIGINT)
+        # SIGTERM: a shell that starts the suite in the background leaves SIGINT ignored.
+        self.server.terminate()
         self.server.wait(timeout=60)
         self.server.stdout.close()
 

@@ -97,7 +97,7 @@ def main():
         subprocess.run([sys.executable, "-m", "fontTools.subset", face_file(family, style),
                         "--text-file=" + os.path.join(out, "characters.txt"),
                         "--output-file=" + os.path.join(out, "fonts", name),
-                        "--notdef-outline", "--name-IDs=*", "--name-languages=*",
+                        "--notdef-outline", "--drop-tables+=FFTM", "--name-IDs=*", "--name-languages=*",
                         "--glyph-names", "--legacy-kern", "--layout-features=*"],
                        check=True)
     os.remove(os.path.join(out, "characters.txt"))  # the data file takes the whole folder
