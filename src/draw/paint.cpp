@@ -9,6 +9,7 @@
 #include "draw/field_draw.h"
 #include "draw/screens.h"
 #include "flow/frame_loop.h"
+#include "flow/how_to_play.h"
 #include "game/game_state.h"
 
 namespace {
@@ -41,6 +42,7 @@ void PaintPause(Surface& target) {
   DrawScore(target, 0);
   DrawSidePanel(target, 0);
   DrawPauseLabel(target);
+  DrawPauseHints(target);
 }
 
 void PaintResults(Surface& target) {
@@ -58,7 +60,9 @@ void PaintScreen(Surface& target) {
   // The game is over and the title is due: keep the last picture.
   if (Game.screenPhase == 1 && Game.resultsCounter < 0) return;
   FillRect(target, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, BLACK);
-  if (Game.screenPhase == 0) {
+  if (HowToPlayOpen()) {
+    PaintHowToPlay(target);
+  } else if (Game.screenPhase == 0) {
     PaintTitle(target);
   } else if (Game.resultsCounter == 0) {
     if (GamePaused()) {

@@ -20,9 +20,9 @@ Pad pads[GAMEPAD_SLOTS];
 int32_t padKeys[256];  // 1 = held by some controller, by virtual-key code
 
 // The virtual keys a controller can hold.
-constexpr int32_t PAD_CODES[] = {VK_LEFT_CODE, VK_RIGHT_CODE,  VK_UP_CODE,
-                                 VK_DOWN_CODE, VK_Z_CODE,      VK_X_CODE,
-                                 VK_C_CODE,    VK_ESCAPE_CODE, VK_PAUSE_CODE};
+constexpr int32_t PAD_CODES[] = {VK_LEFT_CODE,  VK_RIGHT_CODE, VK_UP_CODE, VK_DOWN_CODE,
+                                 VK_Z_CODE,     VK_X_CODE,     VK_C_CODE,  VK_ESCAPE_CODE,
+                                 VK_PAUSE_CODE, VK_F1_CODE};
 
 bool Holds(const Pad& p, int32_t code) {
   const bool* b = p.button;
@@ -45,6 +45,8 @@ bool Holds(const Pad& p, int32_t code) {
       return b[SDL_CONTROLLER_BUTTON_BACK];
     case VK_PAUSE_CODE:
       return b[SDL_CONTROLLER_BUTTON_START];
+    case VK_F1_CODE:  // Y also opens HOW TO PLAY from the title, where C does nothing
+      return b[SDL_CONTROLLER_BUTTON_Y];
     default:
       return false;
   }
@@ -137,6 +139,12 @@ void GamepadHandleEvent(const SDL_Event& e) {
     default:
       return;
   }
+}
+
+bool GamepadConnected() {
+  for (const Pad& p : pads)
+    if (p.controller) return true;
+  return false;
 }
 
 void GamepadShutdown() {

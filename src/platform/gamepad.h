@@ -1,7 +1,7 @@
 // Game controllers as a second keyboard: every SDL game controller, plugged in before or
 // while the game runs, holds the same virtual keys the keyboard does (D-pad and left
-// stick: arrows; A: 'Z'; B: 'X'; X and Y: 'C'; Back: Escape; Start: the Pause key) as their
-// pad source.
+// stick: arrows; A: 'Z'; B: 'X'; X and Y: 'C'; Y also F1, which opens HOW TO PLAY from the
+// title; Back: Escape; Start: the Pause key) as their pad source.
 #pragma once
 #include <SDL.h>
 
@@ -13,4 +13,5 @@ constexpr int16_t STICK_RELEASE = 10240;  // travel below which it lets go again
 
 void GamepadStartup();                        // after SDL_Init: opens the controller subsystem
 void GamepadHandleEvent(const SDL_Event& e);  // every event of the main loop; ignores others
-void GamepadShutdown();  // before SDL_Quit: closes every controller, lets go of its keys
+void GamepadShutdown();
+bool GamepadConnected();  // at least one controller is open  // before SDL_Quit: closes every controller, lets go of its keys

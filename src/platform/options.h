@@ -14,6 +14,8 @@ struct Options {
   int32_t scale = SCALE_AUTOMATIC;  // --scale N, 1..8
   bool fullscreen = false;          // --fullscreen: start in desktop fullscreen
   const char* replay = nullptr;     // --replay FILE: play that recorded game back, then end
+  const char* language = nullptr;   // --language CODE: a shipped catalogue; nullptr = the locale's
+  bool howToPlay = false;           // --how-to-play: open HOW TO PLAY before the title
 };
 
 // Fills options from argv[1..argc-1]. False for an unknown option, a missing or bad value,

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/game_state.h"
 #include "platform/window.h"
 #include "program/program.h"
 
@@ -27,8 +28,11 @@ struct Reported {
   bool fullscreen;          // the window was in fullscreen
   bool paused;              // a game stood still
   bool replay;              // a replay was playing
+  int32_t lessonPage;       // HOW TO PLAY's page, HOW_TO_PLAY_CLOSED when not shown
+  int32_t lessonPhase;      // and its lesson's phase
 };
-Reported reported = {{}, -1, 0, 0, 0, 0, false, false, false};
+constexpr int32_t HOW_TO_PLAY_SCREEN = 2;  // screenPhase as reported while HOW TO PLAY shows
+Reported reported = {{}, -1, 0, 0, 0, 0, false, false, false, HOW_TO_PLAY_CLOSED, 0};
 int64_t framesPresented = 0;  // frames reported since start-up
 
 void ReportKeys() {
@@ -49,9 +53,31 @@ void ReportRings() {
   reported.deleteTimes = Game.deleteTimes;
 }
 
+// HOW TO PLAY: "howtoplay <page> <phase>" for each page and phase shown, and the rings and
+// vanishes of its lessons as in play.
+bool ReportHowToPlay() {
+  if (Lessons.page == HOW_TO_PLAY_CLOSED) {
+    reported.lessonPage = HOW_TO_PLAY_CLOSED;
+    return false;
+  }
+  if (Lessons.page != reported.lessonPage || Lessons.phase != reported.lessonPhase) {
+    TestEvent("howtoplay %d %d", Lessons.page, Lessons.phase);
+    if (Lessons.page != reported.lessonPage || Lessons.phase == LESSON_SHOWING) {
+      reported.chainCount = 0;  // a lesson (or its solution) starts from its own field
+      reported.deleteTimes = 0;
+    }
+  }
+  reported.lessonPage = Lessons.page;
+  reported.lessonPhase = Lessons.phase;
+  ReportRings();
+  reported.screenPhase = HOW_TO_PLAY_SCREEN;
+  return true;
+}
+
 void ReportScreens() {
   if (CoreReplayRunning() != reported.replay) TestEvent("replay %d", CoreReplayRunning() ? 1 : 0);
   reported.replay = CoreReplayRunning();
+  if (ReportHowToPlay()) return;
   const bool wasTitle = reported.screenPhase == 0;
   const bool wasPlay = reported.screenPhase == 1 && reported.resultsCounter == 0;
   if (Game.screenPhase == 0) {

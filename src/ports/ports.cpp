@@ -22,6 +22,7 @@ bool NoFileReplace(const char*, const uint8_t*, int32_t) { return false; }
 bool NoFolder(const char*) { return false; }
 void NoProblemSink(const char*) {}
 const char* SourceText(const char* text) { return text; }
+bool NoController() { return false; }
 
 SoundSink soundSink = SilentSound;
 KeyDownSource keySource = NoKeys;
@@ -33,6 +34,7 @@ FileReplacer fileReplacer = NoFileReplace;
 FolderMaker folderMaker = NoFolder;
 ProblemSink problemSink = NoProblemSink;
 MessageSource messageSource = SourceText;
+ControllerPresence controllerPresence = NoController;
 }  // namespace
 
 void SetSoundSink(SoundSink sink) { soundSink = sink ? sink : SilentSound; }
@@ -89,3 +91,8 @@ const char* Tr(const char* sourceText) {
   if (sourceText == nullptr) return "";
   return messageSource(sourceText);
 }
+
+void SetControllerPresence(ControllerPresence presence) {
+  controllerPresence = presence ? presence : NoController;
+}
+bool ControllerConnected() { return controllerPresence(); }

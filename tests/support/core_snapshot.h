@@ -47,6 +47,7 @@ inline std::string Differences(const CoreSnapshot& a, const CoreSnapshot& b) {
   part(a.spriteVariants, b.spriteVariants, "sprite variants");
   part(a.spriteFrame, b.spriteFrame, "sprite frame");
   part(a.loop, b.loop, "frame loop");
+  part(a.lessons, b.lessons, "Lessons");
   return out;
 }
 
@@ -56,7 +57,8 @@ constexpr size_t NAMED_BYTES =
     sizeof(CoreState::records) + sizeof(CoreState::unlockStage) + sizeof(CoreState::playKeys) +
     sizeof(CoreState::titleKeys) + sizeof(CoreState::resultsKeys) + sizeof(CoreState::pauseKeys) +
     sizeof(CoreState::previousKeys) + sizeof(CoreState::random) +
-    sizeof(CoreState::spriteVariants) + sizeof(CoreState::spriteFrame) + sizeof(CoreState::loop);
+    sizeof(CoreState::spriteVariants) + sizeof(CoreState::spriteFrame) + sizeof(CoreState::loop) +
+    sizeof(CoreState::lessons);
 static_assert(NAMED_BYTES == sizeof(CoreState), "every part of the record is named above");
 
 }  // namespace coretest

@@ -51,8 +51,8 @@ def literal_bytes(body):
 
 
 def texts_of(source_dir):
-    """Every string literal of the game's sources, adjacent ones joined, decoded as the
-    game's code page 932 (a literal that is not valid code page 932 counts as UTF-8)."""
+    """Every string literal of the game's sources, adjacent ones joined, decoded as UTF-8 (a
+    literal that is not UTF-8 holds code page 932 bytes, as the game draws them)."""
     chars = set()
     for root, _, files in os.walk(source_dir):
         for name in files:
@@ -66,9 +66,9 @@ def texts_of(source_dir):
             for m in LITERAL.finditer(text):
                 data = literal_bytes(m.group(1))
                 try:
-                    chars |= set(data.decode("cp932"))
+                    chars |= set(data.decode("utf-8"))
                 except UnicodeDecodeError:
-                    chars |= set(data.decode("utf-8", errors="ignore"))
+                    chars |= set(data.decode("cp932", errors="ignore"))
     return {c for c in chars if ord(c) >= 0x20}
 
 
