@@ -109,13 +109,21 @@ FT_Face OpenFile(const char* path, int32_t index) {
 
 // In the browser the page's data holds the faces the desktop's fontconfig chose, cut down to
 // the characters the game draws: "/game/fonts/<family>.ttf", "/game/fonts/<family> <style>.ttf".
+bool FindFont(const char* family, const char* style, char* path, size_t size, int32_t& index) {
+  if (style)
+    std::snprintf(path, size, "/game/fonts/%s %s.ttf", family, style);
+  else
+    std::snprintf(path, size, "/game/fonts/%s.ttf", family);
+  index = 0;
+  std::FILE* file = std::fopen(path, "rb");
+  if (file != nullptr) std::fclose(file);
+  return file != nullptr;
+}
+
 FT_Face OpenFace(const char* family, const char* style) {
   char path[256];
-  if (style)
-    std::snprintf(path, sizeof path, "/game/fonts/%s %s.ttf", family, style);
-  else
-    std::snprintf(path, sizeof path, "/game/fonts/%s.ttf", family);
-  return OpenFile(path, 0);
+  int32_t index = 0;
+  return FindFont(family, style, path, sizeof path, index) ? OpenFile(path, index) : nullptr;
 }
 
 FT_Face OpenCoveringFace(const char*) { return nullptr; }  // the page ships its Japanese face

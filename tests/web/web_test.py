@@ -94,7 +94,9 @@ class InTheBrowser(e2e_test.XvfbGame):
         return json.loads(run.stdout.strip().splitlines()[-1])
 
     def desktop_title(self):
-        self.start()
+        # The page ships no message catalogue and shows the source texts: the desktop game
+        # shows them too in English.
+        self.start("--language", "en")
         return self.wait_title(self.game_window())
 
     def test_the_title_at_embed_is_the_desktop_title_pixel_for_pixel(self):
