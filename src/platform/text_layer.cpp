@@ -126,7 +126,7 @@ FT_Face OpenFace(const char* family, const char* style) {
   return FindFont(family, style, path, sizeof path, index) ? OpenFile(path, index) : nullptr;
 }
 
-FT_Face OpenCoveringFace(const char*) { return nullptr; }  // the page ships its Japanese face
+FT_Face OpenCoveringFace(const char*) { return nullptr; }     // the page ships its Japanese face
 bool FamilyCovers(const char*, const char*) { return true; }  // and no other
 #else
 // The file and face index of a fontconfig match.
