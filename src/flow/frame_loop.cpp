@@ -5,6 +5,7 @@
 
 #include "field/field.h"
 #include "field/rising.h"
+#include "flow/browser.h"
 #include "flow/how_to_play.h"
 #include "flow/keys.h"
 #include "flow/play.h"
@@ -124,11 +125,23 @@ void RunToPacePoint() {
         break;
       case LoopStep::Title:
         if (!TitleFrame()) {
-          if (HowToPlayOpen()) loopState = LoopStep::HowToPlay;
+          if (HowToPlayOpen()) {
+            loopState = LoopStep::HowToPlay;
+          } else if (TitleKeys.pressed[VK_L_CODE] == 1 && OpenBrowser()) {
+            loopState = LoopStep::Browser;
+          }
           return;  // paced
         }
         loopState = LoopStep::GameStart;
         break;
+      case LoopStep::Browser:  // the REPLAYS screen, on the title's key pair
+        SampleKeys(TitleKeys);
+        if (BrowserStep(TitleKeys.pressed)) {
+          loopState = LoopStep::GameStart;
+          break;
+        }
+        if (Browser.open == 0) loopState = LoopStep::TitleEntry;
+        return;  // paced
       case LoopStep::HowToPlay:
         HowToPlayFrame();
         if (!HowToPlayOpen()) {  // Escape, or the last page done: the title
@@ -168,7 +181,10 @@ void RunToPacePoint() {
         UpdateRecord();
         WatchGameFinished();
         loopState = LoopStep::TitleEntry;
-        break;
+        if (!BrowserTakesBack()) break;
+        EnterTitle();  // the title's values and no music, but the browser's screen
+        loopState = LoopStep::Browser;
+        return;  // paced
     }
   }
 }

@@ -34,3 +34,7 @@ void WatchResultsSampled(KeyState& keys) {
 void WatchGameFinished() {
   if (watcher != nullptr && watcher->gameFinished != nullptr) watcher->gameFinished();
 }
+
+int32_t WatchReplaySpeed() {
+  return watcher != nullptr && watcher->replaySpeed != nullptr ? watcher->replaySpeed() : 0;
+}

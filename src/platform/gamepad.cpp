@@ -22,7 +22,7 @@ int32_t padKeys[256];  // 1 = held by some controller, by virtual-key code
 // The virtual keys a controller can hold.
 constexpr int32_t PAD_CODES[] = {VK_LEFT_CODE,  VK_RIGHT_CODE, VK_UP_CODE, VK_DOWN_CODE,
                                  VK_Z_CODE,     VK_X_CODE,     VK_C_CODE,  VK_ESCAPE_CODE,
-                                 VK_PAUSE_CODE, VK_F1_CODE};
+                                 VK_PAUSE_CODE, VK_F1_CODE,    VK_L_CODE,  VK_DELETE_CODE};
 
 bool Holds(const Pad& p, int32_t code) {
   const bool* b = p.button;
@@ -45,6 +45,11 @@ bool Holds(const Pad& p, int32_t code) {
       return b[SDL_CONTROLLER_BUTTON_BACK];
     case VK_PAUSE_CODE:
       return b[SDL_CONTROLLER_BUTTON_START];
+    // X and Y also vanish rings in play (C above); on the title X opens the replays, and in
+    // their browser Y removes one.
+    case VK_L_CODE:
+      return b[SDL_CONTROLLER_BUTTON_X];
+    case VK_DELETE_CODE:
     case VK_F1_CODE:  // Y also opens HOW TO PLAY from the title, where C does nothing
       return b[SDL_CONTROLLER_BUTTON_Y];
     default:

@@ -19,6 +19,7 @@ constexpr int32_t REPLAY_BYTES_MAX =
     REPLAY_HEADER_BYTES + REPLAY_KEY_BYTES_MAX + REPLAY_TRAILER_BYTES;
 constexpr int32_t REPLAY_VERSION_BYTES = 16;  // the game version text, zero-padded
 constexpr int32_t REPLAY_FLAG_TRUNCATED = 1;  // the key runs stop before the game did
+constexpr int32_t REPLAY_FLAG_PRACTICE = 2;   // a practice game
 
 // The eight keys the play step reads, one bit each of a frame's mask, lowest bit first.
 constexpr int32_t REPLAY_KEYS = 8;

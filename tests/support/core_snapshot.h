@@ -48,6 +48,7 @@ inline std::string Differences(const CoreSnapshot& a, const CoreSnapshot& b) {
   part(a.spriteFrame, b.spriteFrame, "sprite frame");
   part(a.loop, b.loop, "frame loop");
   part(a.lessons, b.lessons, "Lessons");
+  part(a.browser, b.browser, "Browser");
   return out;
 }
 
@@ -58,7 +59,7 @@ constexpr size_t NAMED_BYTES =
     sizeof(CoreState::titleKeys) + sizeof(CoreState::resultsKeys) + sizeof(CoreState::pauseKeys) +
     sizeof(CoreState::previousKeys) + sizeof(CoreState::random) +
     sizeof(CoreState::spriteVariants) + sizeof(CoreState::spriteFrame) + sizeof(CoreState::loop) +
-    sizeof(CoreState::lessons);
+    sizeof(CoreState::lessons) + sizeof(CoreState::browser);
 static_assert(NAMED_BYTES == sizeof(CoreState), "every part of the record is named above");
 
 }  // namespace coretest
