@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs whatever Debian packages are missing, builds, and runs every test: the whole
-# suite in build/, then the headless tests again under ASan and UBSan in build-san/.
-# Usage: ./test.sh   (exits non-zero on any failure)
+# suite in build/, then the headless tests again under ASan and UBSan in build-san/, then
+# the browser version (./web.sh --build) in headless Chromium against the desktop game.
+# Usage: ./test.sh   (exits non-zero on any failure; TIRVAN_WEB=0 skips the browser tests)
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh tools/deps-build.txt tools/deps-test.txt
@@ -25,3 +26,13 @@ cmake --build build-san -j"$jobs" --target "${sanitized[@]}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-san && ctest --output-on-failure -j"$jobs" -L sanitize)
+
+if [ "${TIRVAN_WEB:-1}" = 0 ]; then
+  echo "== the browser tests: SKIPPED (TIRVAN_WEB=0)"
+  exit 0
+fi
+echo "== the browser version, and its tests in headless Chromium"
+./tools/install-deps.sh tools/deps-web.txt
+./web.sh --build >/dev/null
+node_modules="$(tools/web/playwright.sh)"
+NODE_PATH="$node_modules" python3 tests/web/web_test.py build/tirvan build-web/site

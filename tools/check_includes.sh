@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Reads every #include "..." of src/ against the order of the rooms: a core folder includes
 # only its own folder and those below it (ports, game, field, modes, flow, draw, replay,
-# program), the core names no SDL, FFmpeg, FreeType or OS header, and the platform sees only
-# the doors, the record and the core's face. Prints each include out of place; exits 1 if any.
+# program), the core names no SDL, FFmpeg, FreeType or OS header, and the platforms (the
+# desktop's and the browser's) see only the doors, the record and the core's face. Prints each include out of place; exits 1 if any.
 # Usage: tools/check_includes.sh [src folder]
 set -euo pipefail
 src=${1:-$(dirname "$0")/../src}
@@ -33,15 +33,21 @@ for ((i = 0; i < ${#layers[@]}; i++)); do
   done
 done
 
-platform_allowed=" ports game program platform "
-while IFS= read -r file; do
-  while IFS= read -r line; do
-    target=${line#*\"}
-    target=${target%%\"*}
-    [[ $target == */* ]] || continue
-    room=${target%%/*}
-    [[ $platform_allowed == *" $room "* ]] || complain "${file#"$src"/}: includes $target (the platform calls the core through program/program.h)"
-  done < <(grep -E '^\s*#\s*include\s+"' "$file" || true)
-done < <([ -d "$src/platform" ] && find "$src/platform" -type f \( -name '*.cpp' -o -name '*.h' \))
+# A shell sees the doors, the record and the core's face, and its own folders: the browser's
+# shell also builds the desktop shell's portable files.
+check_shell() {
+  local folder=$1 allowed=" ports game program $2 "
+  while IFS= read -r file; do
+    while IFS= read -r line; do
+      target=${line#*\"}
+      target=${target%%\"*}
+      [[ $target == */* ]] || continue
+      room=${target%%/*}
+      [[ $allowed == *" $room "* ]] || complain "${file#"$src"/}: includes $target (the platform calls the core through program/program.h)"
+    done < <(grep -E '^\s*#\s*include\s+"' "$file" || true)
+  done < <(find "$src/$folder" -type f \( -name '*.cpp' -o -name '*.h' \))
+}
+[ ! -d "$src/platform" ] || check_shell platform "platform"
+[ ! -d "$src/platform_web" ] || check_shell platform_web "platform platform_web"
 
 exit $bad

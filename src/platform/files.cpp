@@ -185,7 +185,7 @@ void PosixUnlockFolder(int32_t handle) {
 }
 
 // Renamed without ever replacing another file (renameat2's RENAME_NOREPLACE, or a hard
-// link and an unlink where the file system has no such rename). Through symbolic links the
+// link and an unlink where the file system or the C library has no such rename). Through symbolic links the
 // file they lead to is moved; the links stay.
 bool PosixKeepAside(const char* path, const char* suffix, char* kept, int32_t keptBytes) {
   char target[PATH_BYTES];
@@ -196,12 +196,14 @@ bool PosixKeepAside(const char* path, const char* suffix, char* kept, int32_t ke
                : std::snprintf(kept, static_cast<size_t>(keptBytes), "%s%s.%d", target, suffix,
                                static_cast<int>(n));
     if (made < 0 || made >= keptBytes) return false;
+#ifndef __EMSCRIPTEN__  // the browser's C library has no renameat2: the link below does it
     if (renameat2(AT_FDCWD, target, AT_FDCWD, kept, RENAME_NOREPLACE) == 0) {
       SyncFolder(target);
       return true;
     }
     if (errno == EEXIST) continue;
     if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
     if (link(target, kept) == 0) {
       unlink(target);
       SyncFolder(target);

@@ -3,7 +3,9 @@
 // lays a run out into lines of cells, fills them black when opaque, blends, underlines.
 #include "platform/text_layer.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include <iconv.h>
 
@@ -98,6 +100,35 @@ Line lines[MAX_LINES];
 
 bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
+#ifdef __EMSCRIPTEN__
+FT_Face OpenFile(const char* path, int32_t index) {
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, path, index, &face) != 0) return nullptr;
+  return face;
+}
+
+// In the browser the page's data holds the faces the desktop's fontconfig chose, cut down to
+// the characters the game draws: "/game/fonts/<family>.ttf", "/game/fonts/<family> <style>.ttf".
+bool FindFont(const char* family, const char* style, char* path, size_t size, int32_t& index) {
+  if (style)
+    std::snprintf(path, size, "/game/fonts/%s %s.ttf", family, style);
+  else
+    std::snprintf(path, size, "/game/fonts/%s.ttf", family);
+  index = 0;
+  std::FILE* file = std::fopen(path, "rb");
+  if (file != nullptr) std::fclose(file);
+  return file != nullptr;
+}
+
+FT_Face OpenFace(const char* family, const char* style) {
+  char path[256];
+  int32_t index = 0;
+  return FindFont(family, style, path, sizeof path, index) ? OpenFile(path, index) : nullptr;
+}
+
+FT_Face OpenCoveringFace(const char*) { return nullptr; }     // the page ships its Japanese face
+bool FamilyCovers(const char*, const char*) { return true; }  // and no other
+#else
 // The file and face index of a fontconfig match.
 bool FontFile(FcPattern* font, char* path, size_t size, int32_t& index) {
   FcChar8* file = nullptr;
@@ -193,6 +224,7 @@ bool FamilyCovers(const char* family, const char* language) {
   FcPatternDestroy(match);
   return yes;
 }
+#endif
 
 void ReadMetrics(FaceInfo& info) {
   FT_Face f = info.face;
@@ -461,7 +493,9 @@ bool TextLayerStartup() {
     std::fprintf(stderr, "tirvan: FreeType did not start; text is not drawn\n");
     return false;
   }
+#ifndef __EMSCRIPTEN__
   FcInit();
+#endif
   bool any = false;
   for (int32_t role = 0; role < ROLES; ++role) {
     FaceInfo& info = faces[role];
@@ -487,8 +521,18 @@ bool TextLayerStartup() {
       faces[role] = faces[1 - role];
       faces[role].boldFace = nullptr;
     }
+#ifdef __EMSCRIPTEN__
+  // The browser's C library names the code page only as Shift_JIS; the game's texts lie in
+  // the part the two share.
+  if (sjis == reinterpret_cast<iconv_t>(-1)) sjis = iconv_open("UTF-32LE", "SHIFT_JIS");
+#else
   if (sjis == reinterpret_cast<iconv_t>(-1)) sjis = iconv_open("UTF-32LE", "CP932");
+#endif
+#ifdef __EMSCRIPTEN__
+  if (toSjis == reinterpret_cast<iconv_t>(-1)) toSjis = iconv_open("SHIFT_JIS", "UTF-8");
+#else
   if (toSjis == reinterpret_cast<iconv_t>(-1)) toSjis = iconv_open("CP932", "UTF-8");
+#endif
   pool.reserve(1u << 20);
   ClearGlyphs();
   return any;
@@ -517,7 +561,9 @@ void TextLayerShutdown() {
   sjis = reinterpret_cast<iconv_t>(-1);
   if (toSjis != reinterpret_cast<iconv_t>(-1)) iconv_close(toSjis);
   toSjis = reinterpret_cast<iconv_t>(-1);
+#ifndef __EMSCRIPTEN__
   FcFini();  // fontconfig's caches, which the leak checker would otherwise report
+#endif
 }
 
 void DrawTextRun(Surface& target, const TextRun& utf8Run) {

@@ -4,7 +4,9 @@
 // at once; the first play of an effect waits for its decode if that is still running.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifndef __EMSCRIPTEN__
 #include <malloc.h>
+#endif
 
 #include <mutex>
 #include <system_error>
@@ -87,9 +89,11 @@ bool PcmKindOf(SDL_AudioFormat format, PcmKind& kind) {
 void DecodeEffect(AudioStream* stream, std::vector<uint8_t>* samples) {
   ReadWholeStream(stream, EFFECT_MAX_SECONDS * deviceFormat.rate, *samples);
   CloseAudioStream(stream);
+#ifndef __EMSCRIPTEN__
   // The decoder's buffers were this thread's own; what it freed goes back to the system
   // rather than staying with the thread's arena for the rest of the session.
   malloc_trim(0);
+#endif
 }
 
 // The decode finished: the frames become the slot's chunk (or the slot stays silent).
@@ -111,11 +115,15 @@ class SdlMixer final : public SoundMixer {
     if (stream == nullptr) return false;
     if (effect) {
       s.effect = true;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+      DecodeEffect(stream, &s.samples);  // a page without threads decodes here and now
+#else
       try {
         s.decoding = std::thread(DecodeEffect, stream, &s.samples);
       } catch (const std::system_error&) {
         DecodeEffect(stream, &s.samples);  // no thread to be had: here and now
       }
+#endif
       return true;
     }
     std::lock_guard<std::mutex> guard(streamLock);

@@ -1,0 +1,180 @@
+#!/usr/bin/env python3
+"""The browser version in headless Chromium against the desktop game under Xvfb: the title
+at ?embed is the desktop's title picture pixel for pixel, and at the automatic scale each
+of its pixels is a whole block centred on black; a corpus replay played in the page makes
+the desktop's vanishes and ends on the SCORE its file holds; a game played with key events
+ends and its records are there again after a reload; the audio context runs and the output
+is not silent while a game plays, and a page the browser holds silent says "click to start
+sound" until a click; the window's blur and a hidden page pause a game, and hiding stores
+the records. The browser side waits only on the page's own
+acknowledgements (browser.cjs); the desktop side on the game's test event channel.
+
+Usage: web_test.py PATH/TO/tirvan SITE_DIR [TestCase.test_name ...]
+"""
+import json
+import os
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+import e2e_test  # noqa: E402
+from screens_test import unscale  # noqa: E402
+
+SITE = None
+CORPUS = os.path.join(HERE, "..", "replays", "corpus")
+REPLAY = "speed-attack-game-over.tvr"  # a short game that is lost: it has results
+WIDTH, HEIGHT = 360, 480
+
+
+def rgb_of_png(path):
+    """The RGB bytes and size of a PNG (ImageMagick, which the desktop tests use too)."""
+    size = subprocess.run(["identify", "-format", "%w %h", path], check=True,
+                          capture_output=True, text=True).stdout.split()
+    pixels = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True,
+                            capture_output=True).stdout
+    return pixels, int(size[0]), int(size[1])
+
+
+def crop(rgb, width, left, top, w, h):
+    return b"".join(rgb[((top + y) * width + left) * 3:((top + y) * width + left + w) * 3]
+                    for y in range(h))
+
+
+def replay_score(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    _, key_bytes = struct.unpack_from("<ii", data, 84)
+    _, score = struct.unpack_from("<ii", data, 96 + key_bytes)
+    return score
+
+
+class Site:
+    """The built site served on a free port of 127.0.0.1 for one test."""
+
+    def __init__(self):
+        self.server = subprocess.Popen(
+            [sys.executable, os.path.join(HERE, "..", "..", "tools", "web", "serve.py"), SITE,
+             "0"], stdout=subprocess.PIPE, text=True)
+        self.url = self.server.stdout.readline().strip()
+        if not self.url.startswith("http://127.0.0.1:"):
+            raise AssertionError("the site server did not start")
+
+    def close(self):
+        # SIGTERM: a shell that starts the suite in the background leaves SIGINT ignored.
+        self.server.terminate()
+        self.server.wait(timeout=60)
+        self.server.stdout.close()
+
+
+class InTheBrowser(e2e_test.XvfbGame):
+    """Each test: its own Xvfb for the desktop game, its own server and browser profile."""
+
+    def setUp(self):
+        super().setUp()
+        self.site = Site()
+        self.out = tempfile.mkdtemp(prefix="tirvan-web-")
+
+    def tearDown(self):
+        self.site.close()
+        subprocess.run(["rm", "-rf", self.out], check=False)
+        super().tearDown()
+
+    def browser(self, scenario, arg=None):
+        args = ["node", os.path.join(HERE, "browser.cjs"), scenario, self.site.url, self.out]
+        if arg is not None:
+            args.append(arg)
+        run = subprocess.run(args, capture_output=True, text=True, timeout=900)
+        self.assertEqual(run.returncode, 0, "the browser driver failed:\n" + run.stderr)
+        return json.loads(run.stdout.strip().splitlines()[-1])
+
+    def desktop_title(self):
+        # The page ships no message catalogue and shows the source texts: the desktop game
+        # shows them too in English.
+        self.start("--language", "en")
+        return self.wait_title(self.game_window())
+
+    def test_the_title_at_embed_is_the_desktop_title_pixel_for_pixel(self):
+        desktop = self.desktop_title()
+        self.assertEqual(len(desktop), WIDTH * HEIGHT * 3)
+        self.browser("title")
+        embed, w, h = rgb_of_png(os.path.join(self.out, "embed.png"))
+        self.assertEqual((w, h), (400, 520))
+        # The canvas alone, at scale 1 in the top-left corner: the rest of the page is black.
+        self.assertEqual(crop(embed, w, 0, 0, WIDTH, HEIGHT), desktop)
+        rest = crop(embed, w, WIDTH, 0, w - WIDTH, h) + crop(embed, w, 0, HEIGHT, WIDTH, h - HEIGHT)
+        self.assertEqual(rest, bytes(len(rest)), "the page shows more than the canvas")
+        # In a 1000 x 1100 page the picture is shown at scale 2, centred on black.
+        scaled, w, h = rgb_of_png(os.path.join(self.out, "scaled.png"))
+        self.assertEqual(unscale(scaled, w, h, 2, 140, 70), desktop,
+                         "not the title in whole blocks of 2 centred on black")
+
+    def desktop_vanishes(self, file):
+        self.start("--replay", file)
+        self.wait_event("replay 1")
+        self.press("f")
+        self.assertEqual(self.wait_exit(), 0)
+        self.events._read()
+        return [line for line in self.events.lines if line.startswith("vanish ")]
+
+    def test_a_corpus_replay_ends_as_on_the_desktop(self):
+        path = os.path.abspath(os.path.join(CORPUS, REPLAY))
+        desktop = self.desktop_vanishes(path)
+        self.assertTrue(desktop, "the desktop replay made no vanish to compare")
+        page = self.browser("replay", "replays/" + REPLAY)
+        self.assertFalse(page["failed"], "the page's playback did not end as its file says")
+        self.assertEqual(page["vanish"], desktop)
+        self.assertEqual(page["score"], replay_score(path))
+
+    def test_a_game_played_with_keys_keeps_its_records_after_a_reload(self):
+        result = self.browser("play")
+        self.assertEqual(result["problems"], [])
+        fresh, before, after = result["fresh"], result["before"], result["after"]
+        self.assertTrue(before["storage"], "the page found no IndexedDB")
+        self.assertIsNone(fresh["file"], "a fresh profile already had a save.dat")
+        self.assertEqual(fresh["replays"], {})
+        # Back on the title the records went to save.dat and the game to its replay file.
+        self.assertIsNotNone(before["file"], "no save.dat after the game")
+        self.assertEqual(len(before["file"]), 40)
+        file_words = [int.from_bytes(bytes(before["file"][4 * i:4 * i + 4]), "little", signed=True)
+                      for i in range(9)]  # the nine modes' words; the tenth is their checksum
+        self.assertEqual(file_words, before["words"], "save.dat does not hold the records")
+        # The game's recording; a rise may close a ring by itself and score, and then the
+        # game is also the mode's best.
+        self.assertIn("last-00.tvr", before["replays"])
+        self.assertLessEqual(set(before["replays"]), {"last-00.tvr", "best-endless.tvr"})
+        recorded = bytes(before["replays"]["last-00.tvr"])
+        mode, = struct.unpack_from("<i", recorded, 28)
+        frames, key_bytes = struct.unpack_from("<ii", recorded, 84)
+        self.assertEqual(mode, 0, "the recorded game is not the ENDLESS game played")
+        self.assertGreater(frames, 0)
+        # After the reload the page has both again, and the game holds the same records.
+        self.assertEqual(after["file"], before["file"], "the reloaded page lost save.dat")
+        self.assertEqual(after["replays"], before["replays"], "the reloaded page lost the replay")
+        self.assertEqual(after["words"], before["words"], "the reloaded game lost the records")
+
+    def test_the_audio_context_runs_and_a_game_is_not_silent(self):
+        result = self.browser("sound")
+        self.assertEqual(result["state"], "running")
+        self.assertGreater(result["peak"], 0.01)
+
+    def test_turning_away_pauses_a_game_and_hiding_the_page_stores_the_records(self):
+        result = self.browser("away")
+        self.assertEqual(result, {"pauses": ["pause 1", "pause 0", "pause 1"], "savedBytes": 40})
+
+    def test_the_page_asks_for_a_click_until_the_browser_allows_sound(self):
+        result = self.browser("gesture")
+        self.assertEqual(result, {"running": "", "held": "click to start sound", "clicked": ""})
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    e2e_test.BINARY = os.path.abspath(sys.argv[1])
+    SITE = os.path.abspath(sys.argv[2])
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
