@@ -13,7 +13,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 sanitized=(test_field test_modes test_flow test_draw_field test_draw_screens test_surface
   test_surface_equivalence test_files test_text fuzz_save_replay fuzz_decode_replay soak
   test_sound_commands test_sound_decode test_keys test_options test_scaling test_window
-  test_replays fuzz_replay_corpus test_fonts test_desktop)
+  test_replays fuzz_replay_corpus test_fonts test_desktop test_settings)
 
 echo "== build and run every test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIRVAN_WERROR=ON \

@@ -22,9 +22,12 @@
 #include "modes/save_file.h"
 #include "platform/damaged_dialog.h"
 #include "platform/display_loss.h"
+#include "game/settings.h"
+#include "platform/bindings.h"
 #include "platform/files.h"
 #include "platform/gamepad.h"
 #include "platform/options.h"
+#include "platform/settings_file.h"
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_commands.h"
 #include "platform/test_events.h"
@@ -56,6 +59,13 @@ void SdlSleep(int32_t milliseconds) {
 }
 
 void PrintProblem(const char* line) { std::fprintf(stderr, "tirvan: %s\n", line); }
+
+// What the options screen changed takes effect at once, the controller's held keys too.
+void ApplyChangedSettings() {
+  ApplySettingsNow();
+  GamepadRebound();
+}
+void SaveChangedSettings() { SaveSettingsFile(); }
 
 // The frames of the loop until the window closes (or a --replay run's game is over). A
 // replay played fast runs four frames of logic to a paced frame, each painted, so the
@@ -104,18 +114,29 @@ int main(int argc, char** argv) {
   // A replay that cannot be played says why before any window opens.
   if (replayRun && !PlayReplayFile(options.replay)) return 1;
 
+  UseSettingsFile(options.settings);
+  LoadSettingsFile();
+
   TestEventsStartup();
   RandomSeed(static_cast<uint32_t>(std::time(nullptr)));
   InstallClosingSignals();
-  if (!WindowStartup(options.scale, options.fullscreen)) return replayRun ? 1 : 0;  // no display
+  // The command line's scale and fullscreen come before the remembered ones.
+  const int32_t scale = options.scale != SCALE_AUTOMATIC ? options.scale : TheSettings.windowScale;
+  if (!WindowStartup(scale, options.fullscreen || TheSettings.fullscreen != 0, true))
+    return replayRun ? 1 : 0;  // no display
+  SetPictureFill(TheSettings.picture == PICTURE_FILL_SCREEN);
+  SetScaleLimitSource(FittingScale);
+  SetSettingsHooks(ApplyChangedSettings, SaveChangedSettings);
   SetWindowAwayHook(RequestPause);  // a game in play pauses when the player turns away
   TextLayerStartup();
   SetTextLayer(DrawTextRun);
-  SetKeySource(VirtualKeyDown);
+  SetKeySource(BoundKeyDown);
+  SetRawKeySource(VirtualKeyDown);
   SetClock(SdlClock, SdlSleep);
   LoadSheets();
   SetDamagedFileNotice(ShowDamagedFileDialog);
   if (!replayRun) LoadRecordsFile(SAVE_FILE);
+  ApplySoundSettings();
   SoundStartup();
   SetSoundSink(SoundCommand);
   for (const char* command : SOUND_OPEN_COMMANDS) SendSound(command);

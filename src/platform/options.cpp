@@ -46,6 +46,11 @@ const OptionRow OPTION_ROWS[] = {
        o.replay = value;
        return value[0] != '\0';
      }},
+    {"--settings", nullptr, "FILE", "read and keep the settings in FILE (settings.ini)",
+     [](Options& o, const char* value) {
+       o.settings = value;
+       return value[0] != '\0';
+     }},
 };
 
 const OptionRow* FindOption(const char* word, size_t length) {

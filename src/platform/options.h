@@ -14,6 +14,7 @@ struct Options {
   int32_t scale = SCALE_AUTOMATIC;  // --scale N, 1..8
   bool fullscreen = false;          // --fullscreen: start in desktop fullscreen
   const char* replay = nullptr;     // --replay FILE: play that recorded game back, then end
+  const char* settings = nullptr;   // --settings FILE: the player's settings file
 };
 
 // Fills options from argv[1..argc-1]. False for an unknown option, a missing or bad value,

@@ -11,3 +11,4 @@ constexpr int32_t KEY_SOURCES = 8;          // one bit each in the down mask
 void SetVirtualKey(int32_t code, int32_t source, bool down);  // code 0..254
 void ReleaseVirtualKeys(int32_t source);                      // every key of one source up
 int32_t VirtualKeyDown(int32_t code);                         // 1 while held by any source
+bool VirtualKeyHeldBy(int32_t code, int32_t source);          // held by this source

@@ -22,6 +22,8 @@ bool NoFileReplace(const char*, const uint8_t*, int32_t) { return false; }
 bool NoFolder(const char*) { return false; }
 void NoProblemSink(const char*) {}
 const char* SourceText(const char* text) { return text; }
+void NoSettingsHook() {}
+int32_t OneScale() { return 1; }
 
 SoundSink soundSink = SilentSound;
 KeyDownSource keySource = NoKeys;
@@ -33,6 +35,10 @@ FileReplacer fileReplacer = NoFileReplace;
 FolderMaker folderMaker = NoFolder;
 ProblemSink problemSink = NoProblemSink;
 MessageSource messageSource = SourceText;
+SettingsHook settingsApply = NoSettingsHook;
+SettingsHook settingsSave = NoSettingsHook;
+KeyDownSource rawKeySource = nullptr;  // nullptr: the key state as the game reads it
+ScaleLimitSource scaleLimit = OneScale;
 uint32_t randomState = 1;  // as an unseeded C library rand()
 }  // namespace
 
@@ -91,4 +97,23 @@ void SetMessageSource(MessageSource source) { messageSource = source ? source : 
 const char* Tr(const char* sourceText) {
   if (sourceText == nullptr) return "";
   return messageSource(sourceText);
+}
+
+void SetSettingsHooks(SettingsHook apply, SettingsHook save) {
+  settingsApply = apply ? apply : NoSettingsHook;
+  settingsSave = save ? save : NoSettingsHook;
+}
+void ApplySettings() { settingsApply(); }
+void SaveSettings() { settingsSave(); }
+
+void SetRawKeySource(KeyDownSource source) { rawKeySource = source; }
+int32_t RawKeyIsDown(int32_t keyCode) {
+  if (keyCode < 0 || keyCode > 254) return 0;
+  return (rawKeySource ? rawKeySource(keyCode) : keySource(keyCode)) ? 1 : 0;
+}
+
+void SetScaleLimitSource(ScaleLimitSource source) { scaleLimit = source ? source : OneScale; }
+int32_t LargestWindowScale() {
+  const int32_t n = scaleLimit();
+  return n < 1 ? 1 : n;
 }

@@ -44,6 +44,11 @@ using FolderMaker = bool (*)(const char* path);
 void SetFolderMaker(FolderMaker maker);  // nullptr: no folder can be made
 bool MakeFolder(const char* path);
 
+// The largest window scale that fits the desktop (1 when nobody says).
+using ScaleLimitSource = int32_t (*)();
+void SetScaleLimitSource(ScaleLimitSource source);
+int32_t LargestWindowScale();
+
 // The one message the player ever sees: "save.dat" is damaged. Returns when acknowledged.
 using DamagedFileNotice = void (*)();
 void SetDamagedFileNotice(DamagedFileNotice notice);  // nullptr: nothing is shown
@@ -54,6 +59,18 @@ void ShowDamagedFileMessage();
 using ProblemSink = void (*)(const char* line);
 void SetProblemSink(ProblemSink sink);  // nullptr: nobody is told
 void ReportProblem(const char* line);
+
+// The player's settings (game/settings.h): put into effect at once (volumes, window,
+// picture) and written to the settings file when the options close. nullptr: nothing.
+using SettingsHook = void (*)();
+void SetSettingsHooks(SettingsHook apply, SettingsHook save);
+void ApplySettings();
+void SaveSettings();
+
+// The keys as they are, before the player's key bindings: what the options read when a
+// new key is pressed for an action. nullptr: the key state above.
+void SetRawKeySource(KeyDownSource source);
+int32_t RawKeyIsDown(int32_t keyCode);
 
 // Texts a player reads in their language: the message catalogue's translation of a source
 // text written in English, or the source text itself when the catalogue has none. The
