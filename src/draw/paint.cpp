@@ -7,6 +7,8 @@
 #include "draw/field_draw.h"
 #include "draw/screens.h"
 #include "flow/frame_loop.h"
+#include "flow/options_screen.h"
+#include "flow/practice_screen.h"
 #include "game/game_state.h"
 
 namespace {
@@ -56,7 +58,13 @@ void PaintScreen(Surface& target) {
   if (Game.screenPhase == 1 && Game.resultsCounter < 0) return;
   FillRect(target, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, BLACK);
   if (Game.screenPhase == 0) {
-    PaintTitle(target);
+    if (Options.open) {
+      DrawOptionsScreen(target);
+    } else if (Practice.open) {
+      DrawPracticeScreen(target);
+    } else {
+      PaintTitle(target);
+    }
   } else if (Game.resultsCounter == 0) {
     if (GamePaused()) {
       PaintPause(target);

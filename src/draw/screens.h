@@ -1,6 +1,6 @@
 // The text layers of the screens: the title list and info box, the play screen's score
 // and side panel, the score popups, the pause label, the danger warning and the results
-// table.
+// table; the options and the practice choice.
 #pragma once
 #include <cstdint>
 
@@ -16,3 +16,6 @@ void DrawScorePopups(Surface& target);
 void DrawPauseLabel(Surface& target);  // "PAUSE", centred over the field
 void DrawWarning(Surface& target);
 void DrawResults(Surface& target, int32_t step);
+// The menus the title opens: OPTIONS (or its list of keys) and PRACTICE.
+void DrawOptionsScreen(Surface& target);
+void DrawPracticeScreen(Surface& target);

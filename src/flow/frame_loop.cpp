@@ -6,9 +6,12 @@
 #include "field/field.h"
 #include "field/rising.h"
 #include "flow/keys.h"
+#include "flow/options_screen.h"
 #include "flow/play.h"
+#include "flow/practice_screen.h"
 #include "flow/watch.h"
 #include "game/game_state.h"
+#include "game/settings.h"
 #include "modes/records.h"
 #include "ports/ports.h"
 
@@ -16,6 +19,10 @@ namespace {
 enum class LoopState { TitleEntry, Title, GameStart, Playing, Paused, Results, GameEnd };
 LoopState loopState = LoopState::TitleEntry;
 bool pauseAsked = false;  // the window went away while a game was in play
+bool retryDue = false;    // R on the results: the same game starts once the record is kept
+
+// R on the results starts the same mode (or practice) again; a replay watched is not one.
+bool RetryPressed() { return ResultsKeys.pressed[VK_R_CODE] == 1 && !WatchPlaysBack(); }
 
 void EnterTitle() {
   Game.screenPhase = 0;
@@ -24,11 +31,31 @@ void EnterTitle() {
   SendSound("stop bgm2");
 }
 
+// O (or a controller's Back) opens the options, T (or its Y) the practice choice.
+bool TitleMenuOpened(const int32_t* pressed) {
+  if (pressed[VK_O_CODE] == 1 || pressed[PAD_BACK] == 1) {
+    OpenOptions();
+    return true;
+  }
+  if (pressed[VK_T_CODE] == 1 || pressed[PAD_Y] == 1) {
+    OpenPractice();
+    return true;
+  }
+  return false;
+}
+
 // One title frame; true when 'Z' starts the selected mode, or the watcher starts a game
-// (a replay).
+// (a replay). The options and the practice choice stand in for the title while open.
 bool TitleFrame() {
+  if (Options.open) {
+    OptionsFrame();
+    return false;
+  }
+  if (Practice.open) return PracticeFrame();
   SampleKeys(TitleKeys);
+  if (TitleMenuOpened(TitleKeys.pressed)) return false;
   TitleStep(TitleKeys.pressed);
+  Practice.playing = false;
   if (TitleKeys.pressed[VK_Z_CODE] == 1 && ModeUnlocked(Game.titleSelection) != 0) return true;
   return WatchTitleStarts(TitleKeys.pressed);
 }
@@ -148,12 +175,24 @@ void RunToPacePoint() {
           loopState = LoopState::GameEnd;
           break;
         }
+        if (RetryPressed()) {
+          Game.resultsCounter = -1;
+          retryDue = true;
+          loopState = LoopState::GameEnd;
+          break;
+        }
         return;  // paced
       case LoopState::GameEnd:
-        // Abandoned or finished, every game goes through the record once.
-        UpdateRecord();
+        // Abandoned or finished, every game goes through the record once; a practice game
+        // through none.
+        if (!Practice.playing) UpdateRecord();
         WatchGameFinished();
         loopState = LoopState::TitleEntry;
+        if (retryDue) {  // R on the results: the title is passed through, the same game again
+          retryDue = false;
+          EnterTitle();
+          loopState = LoopState::GameStart;
+        }
         break;
     }
   }
@@ -177,6 +216,10 @@ void PaceFrame() {
 void ResetFrameLoop() {
   loopState = LoopState::TitleEntry;
   pauseAsked = false;
+  retryDue = false;
+  ResetOptionsScreen();
+  ResetPracticeScreen();
+  ResetKeyRepeat();
 }
 
 // Taken by the next frame, and only by a game in play: the title and the results go on.

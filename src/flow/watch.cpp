@@ -34,3 +34,7 @@ void WatchResultsSampled(KeyState& keys) {
 void WatchGameFinished() {
   if (watcher != nullptr && watcher->gameFinished != nullptr) watcher->gameFinished();
 }
+
+bool WatchPlaysBack() {
+  return watcher != nullptr && watcher->playsBack != nullptr && watcher->playsBack();
+}

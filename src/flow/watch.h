@@ -15,6 +15,7 @@ struct GameWatcher {
   void (*playEnded)(int32_t result);            // the play phase ended: 1 over, -1 abandoned
   void (*resultsSampled)(KeyState& keys);       // a results frame's sample was taken
   void (*gameFinished)();                       // the game's record update is done
+  bool (*playsBack)();                          // the game shown is a replay's
 };
 
 // Plugged in like a door: ResetProgram leaves it. nullptr: nobody watches.
@@ -28,3 +29,4 @@ void WatchPauseSampled(KeyState& keys);
 void WatchPlayEnded(int32_t result);
 void WatchResultsSampled(KeyState& keys);
 void WatchGameFinished();
+bool WatchPlaysBack();

@@ -7,6 +7,7 @@
 #include "draw/field_draw.h"
 #include "field/field.h"
 #include "field/popups.h"
+#include "flow/practice_screen.h"
 #include "game/game_state.h"
 #include "modes/mode_table.h"
 #include "modes/progression.h"
@@ -41,8 +42,9 @@ void CaptureStart(ReplayInfo& info) {
   const int32_t mode = Game.titleSelection;
   info.mode = mode;
   info.randomState = RandomState();
-  info.startSpeed = ModeTable[mode].startSpeed;
-  info.startPanel = ModeTable[mode].startPanel;
+  info.startSpeed = Practice.playing ? Practice.speed : ModeTable[mode].startSpeed;
+  info.startPanel = Practice.playing ? Practice.panel : ModeTable[mode].startPanel;
+  if (Practice.playing) info.flags |= REPLAY_FLAG_PRACTICE;
   info.recordWord = RecordTable[mode];
   info.lastProgressRise = lastProgressRise;
   info.nextPopup = nextPopup;
@@ -87,6 +89,7 @@ void WriteFiles() {
   LastReplayPath(static_cast<int32_t>(info.sequence % LAST_REPLAYS), path);
   ReplaceFileBytes(path, image, rec.size);
   if ((info.flags & REPLAY_FLAG_TRUNCATED) != 0) return;  // it cannot be played to its end
+  if ((info.flags & REPLAY_FLAG_PRACTICE) != 0) return;   // a practice game is no one's best
   const int32_t old = BestValue(info.mode);
   if (RecordAfterGame(info.mode, old, info.score, info.upline) == old) return;
   BestReplayPath(info.mode, path);

@@ -51,8 +51,9 @@ void PlayEnded(int32_t result) {
   }
 }
 
-const GameWatcher REPLAY_WATCHER = {TitleStarts, GameStarting,    PlaySampled,     PlaybackPaused,
-                                    PlayEnded,   PlaybackResults, PlaybackFinished};
+const GameWatcher REPLAY_WATCHER = {TitleStarts,     GameStarting,     PlaySampled,
+                                    PlaybackPaused,  PlayEnded,        PlaybackResults,
+                                    PlaybackFinished, PlaybackRunning};
 
 }  // namespace
 

@@ -377,7 +377,7 @@ TEST(Playback, AReplayThatIsNotItsGameSaysSoInOneLine) {
        "x.tvr is not a replay file"},
       {"damaged", std::vector<uint8_t>(good.begin(), good.end() - 1), "x.tvr is damaged"},
       {"another format", WithWord(good, 8, 7),
-       "x.tvr is a replay of format 7; this game plays format 1"},
+       "x.tvr is a replay of format 7; this game plays format 2"},
       {"cut short", WithWord(good, 32, REPLAY_FLAG_TRUNCATED),
        "x.tvr was cut short when it was recorded"},
       {"other rules", WithWord(good, 44, 81),
