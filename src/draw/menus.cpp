@@ -30,10 +30,10 @@ constexpr int32_t ROW_PIXELS = 32;   // from one row to the next
 constexpr int32_t KEY_ROW_TOP = 76;  // the list of keys, under its column heads
 constexpr int32_t KEY_ROW_PIXELS = 30;
 constexpr int32_t BAR_HEIGHT = 26;
-constexpr int32_t LABEL_HEIGHT = 16;  // pixels, 8 a character
-constexpr int32_t SLOT_HEIGHT = 14;   // pixels, 7 a character
+constexpr int32_t LABEL_HEIGHT = 16;                    // pixels, 8 a character
+constexpr int32_t SLOT_HEIGHT = 14;                     // pixels, 7 a character
 constexpr int32_t SLOT_X[KEY_SLOTS] = {110, 185, 260};  // left of each key slot
-constexpr int32_t HINT_HEIGHT = 12;   // pixels, 6 a character
+constexpr int32_t HINT_HEIGHT = 12;                     // pixels, 6 a character
 constexpr int32_t HINT_Y = 452;
 constexpr int32_t TEXT_BYTES = 48;
 
@@ -66,7 +66,7 @@ void OnOff(char (&out)[TEXT_BYTES], int32_t on) {
 
 void Volume(char (&out)[TEXT_BYTES], int32_t volume) {
   if (TheSettings.muted != 0) {
-    std::snprintf(out, sizeof out, Tr("%d  MUTED"), volume);
+    std::snprintf(out, sizeof out, "%d  %s", volume, Tr("MUTED"));
   } else {
     std::snprintf(out, sizeof out, "%d", volume);
   }
@@ -85,7 +85,7 @@ void OptionValue(int32_t row, char (&out)[TEXT_BYTES]) {
       break;
     case OPTION_SCALE:
       if (s.windowScale == WINDOW_SCALE_AUTO) {
-        std::snprintf(out, sizeof out, Tr("AUTO (%d)"), LargestWindowScale());
+        std::snprintf(out, sizeof out, "%s (%d)", Tr("AUTO"), LargestWindowScale());
       } else {
         std::snprintf(out, sizeof out, "%d", s.windowScale);
       }
@@ -101,10 +101,10 @@ void OptionValue(int32_t row, char (&out)[TEXT_BYTES]) {
       OnOff(out, s.keyRepeat);
       break;
     case OPTION_REPEAT_DELAY:
-      std::snprintf(out, sizeof out, Tr("%d ms"), s.repeatDelay * 20);
+      std::snprintf(out, sizeof out, "%d ms", s.repeatDelay * 20);
       break;
     case OPTION_REPEAT_RATE:
-      std::snprintf(out, sizeof out, Tr("%d ms"), s.repeatRate * 20);
+      std::snprintf(out, sizeof out, "%d ms", s.repeatRate * 20);
       break;
     case OPTION_KEYS:
       std::snprintf(out, sizeof out, ">");
@@ -115,30 +115,44 @@ void OptionValue(int32_t row, char (&out)[TEXT_BYTES]) {
 }
 
 constexpr const char* OPTION_LABELS[OPTION_ROWS] = {
-    TR_NOOP("MUSIC"),       TR_NOOP("EFFECTS"),    TR_NOOP("WINDOW SCALE"),
-    TR_NOOP("FULLSCREEN"),  TR_NOOP("PICTURE"),    TR_NOOP("KEY REPEAT"),
-    TR_NOOP("REPEAT DELAY"), TR_NOOP("REPEAT RATE"), TR_NOOP("KEYS"),
-    TR_NOOP("RESET ALL"),   TR_NOOP("BACK"),
+    TR_NOOP("MUSIC"),   TR_NOOP("EFFECTS"),    TR_NOOP("WINDOW SCALE"), TR_NOOP("FULLSCREEN"),
+    TR_NOOP("PICTURE"), TR_NOOP("KEY REPEAT"), TR_NOOP("REPEAT DELAY"), TR_NOOP("REPEAT RATE"),
+    TR_NOOP("KEYS"),    TR_NOOP("RESET ALL"),  TR_NOOP("BACK"),
 };
 
 // A controller button the way its face shows it.
 const char* ButtonLabel(int32_t code) {
   switch (code) {
-    case PAD_A: return "A";
-    case PAD_B: return "B";
-    case PAD_X: return "X";
-    case PAD_Y: return "Y";
-    case PAD_LB: return "LB";
-    case PAD_RB: return "RB";
-    case PAD_LS: return "LS";
-    case PAD_RS: return "RS";
-    case PAD_START: return "START";
-    case PAD_BACK: return "BACK";
-    case PAD_DPAD_UP: return "D-UP";
-    case PAD_DPAD_DOWN: return "D-DOWN";
-    case PAD_DPAD_LEFT: return "D-LEFT";
-    case PAD_DPAD_RIGHT: return "D-RIGHT";
-    default: return "-";
+    case PAD_A:
+      return "A";
+    case PAD_B:
+      return "B";
+    case PAD_X:
+      return "X";
+    case PAD_Y:
+      return "Y";
+    case PAD_LB:
+      return "LB";
+    case PAD_RB:
+      return "RB";
+    case PAD_LS:
+      return "LS";
+    case PAD_RS:
+      return "RS";
+    case PAD_START:
+      return "START";
+    case PAD_BACK:
+      return "BACK";
+    case PAD_DPAD_UP:
+      return "D-UP";
+    case PAD_DPAD_DOWN:
+      return "D-DOWN";
+    case PAD_DPAD_LEFT:
+      return "D-LEFT";
+    case PAD_DPAD_RIGHT:
+      return "D-RIGHT";
+    default:
+      return "-";
   }
 }
 
@@ -159,8 +173,8 @@ void DrawKeyList(Surface& target) {
     const ActionKeys& keys = TheSettings.actions[row];
     for (int32_t slot = 0; slot < KEY_SLOTS; ++slot) {
       const int32_t code = slot < ACTION_KEYS ? keys.keys[slot] : keys.button;
-      const char* name = slot < ACTION_KEYS ? (code != NO_KEY ? KeyName(code) : "-")
-                                            : ButtonLabel(code);
+      const char* name =
+          slot < ACTION_KEYS ? (code != NO_KEY ? KeyName(code) : "-") : ButtonLabel(code);
       const bool here = chosen && slot == Options.keySlot;
       if (here && Options.capturing) name = "...";
       DrawLabel(target, SLOT_HEIGHT, 2, WEIGHT_NORMAL, here ? UNDERLINED : NO_UNDERLINE,
@@ -171,7 +185,7 @@ void DrawKeyList(Surface& target) {
   char line[TEXT_BYTES * 2];
   if (Options.refusedFrames > 0) {
     if (Options.refusedBy >= 0) {
-      std::snprintf(line, sizeof line, Tr("IN USE BY %s"), Tr(ActionName(Options.refusedBy)));
+      std::snprintf(line, sizeof line, "%s %s", Tr("IN USE BY"), Tr(ActionName(Options.refusedBy)));
     } else {
       std::snprintf(line, sizeof line, "%s", Tr("KEPT BY THE GAME"));
     }
@@ -209,7 +223,8 @@ void DrawPracticeScreen(Surface& target) {
                                        Tr("BACK")};
   for (int32_t row = 0; row < PRACTICE_ROWS; ++row) {
     value[0] = '\0';
-    if (row == PRACTICE_MODE) std::snprintf(value, sizeof value, "%s", ModeTable[Practice.mode].name);
+    if (row == PRACTICE_MODE)
+      std::snprintf(value, sizeof value, "%s", ModeTable[Practice.mode].name);
     if (row == PRACTICE_SPEED) std::snprintf(value, sizeof value, "%.3d", Practice.speed);
     if (row == PRACTICE_PANEL) std::snprintf(value, sizeof value, "%.3d", Practice.panel);
     Row(target, ROW_TOP + ROW_PIXELS * row, row == Practice.row, labels[row], value);

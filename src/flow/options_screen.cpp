@@ -72,7 +72,7 @@ void OptionsRowFrame(const Moves& m) {
     case OPTION_REPEAT: {
       int32_t& v = Options.row == OPTION_FULLSCREEN ? s.fullscreen
                    : Options.row == OPTION_PICTURE  ? s.picture
-                                                     : s.keyRepeat;
+                                                    : s.keyRepeat;
       if (flip) {
         v = v != 0 ? 0 : 1;
         Changed();

@@ -17,8 +17,10 @@ int32_t Bound(int32_t v, int32_t low, int32_t high) { return v < low ? low : v >
 
 // The first value a practice of this mode offers: the mode's own start, kept in 1..100.
 void TakeModeValues() {
-  Practice.speed = Bound(ModeTable[Practice.mode].startSpeed, PRACTICE_VALUE_MIN, PRACTICE_VALUE_MAX);
-  Practice.panel = Bound(ModeTable[Practice.mode].startPanel, PRACTICE_VALUE_MIN, PRACTICE_VALUE_MAX);
+  Practice.speed =
+      Bound(ModeTable[Practice.mode].startSpeed, PRACTICE_VALUE_MIN, PRACTICE_VALUE_MAX);
+  Practice.panel =
+      Bound(ModeTable[Practice.mode].startPanel, PRACTICE_VALUE_MIN, PRACTICE_VALUE_MAX);
 }
 
 // The next unlocked mode in direction by (+1 or -1), wrapping.

@@ -12,14 +12,14 @@ constexpr int32_t PRACTICE_ROWS = 5;
 constexpr int32_t PRACTICE_VALUE_MIN = 1, PRACTICE_VALUE_MAX = 100;  // SPEED and PANEL
 
 struct PracticeScreen {
-  bool open;       // the practice choice is shown instead of the title
-  int32_t row;     // chosen row, PRACTICE_*
-  int32_t mode;    // the mode to practise, an unlocked one
-  int32_t speed;   // its start SPEED, 1..100
-  int32_t panel;   // its start PANEL, 1..100
-  bool playing;    // the game in progress (or just over) is a practice game
+  bool open;                   // the practice choice is shown instead of the title
+  int32_t row;                 // chosen row, PRACTICE_*
+  int32_t mode;                // the mode to practise, an unlocked one
+  int32_t speed;               // its start SPEED, 1..100
+  int32_t panel;               // its start PANEL, 1..100
+  bool playing;                // the game in progress (or just over) is a practice game
   int32_t rawDown[KEY_CODES];  // the keys as they are, at the last frame
-  KeyState keys;   // the screen's own sample (sharing the previous state)
+  KeyState keys;               // the screen's own sample (sharing the previous state)
 };
 extern PracticeScreen Practice;
 

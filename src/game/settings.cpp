@@ -16,37 +16,93 @@ struct NamedCode {
 };
 // Keys beyond the letters and digits, as the keyboard layer produces their codes.
 constexpr NamedCode KEY_NAMES[] = {
-    {0x08, "Backspace"},   {0x09, "Tab"},          {0x0D, "Return"},      {0x13, "Pause"},
-    {0x14, "CapsLock"},    {0x1B, "Escape"},       {0x20, "Space"},       {0x21, "PageUp"},
-    {0x22, "PageDown"},    {0x23, "End"},          {0x24, "Home"},        {0x25, "Left"},
-    {0x26, "Up"},          {0x27, "Right"},        {0x28, "Down"},        {0x2D, "Insert"},
-    {0x2E, "Delete"},      {0x60, "Keypad0"},      {0x61, "Keypad1"},     {0x62, "Keypad2"},
-    {0x63, "Keypad3"},     {0x64, "Keypad4"},      {0x65, "Keypad5"},     {0x66, "Keypad6"},
-    {0x67, "Keypad7"},     {0x68, "Keypad8"},      {0x69, "Keypad9"},     {0x6A, "Keypad*"},
-    {0x6B, "Keypad+"},     {0x6D, "Keypad-"},      {0x6E, "Keypad."},     {0x6F, "Keypad/"},
-    {0x70, "F1"},          {0x71, "F2"},           {0x72, "F3"},          {0x73, "F4"},
-    {0x74, "F5"},          {0x75, "F6"},           {0x76, "F7"},          {0x77, "F8"},
-    {0x78, "F9"},          {0x79, "F10"},          {0x7A, "F11"},         {0x7B, "F12"},
-    {0xA0, "LeftShift"},   {0xA1, "RightShift"},   {0xA2, "LeftCtrl"},    {0xA3, "RightCtrl"},
-    {0xA4, "LeftAlt"},     {0xA5, "RightAlt"},     {0xBA, ";"},           {0xBB, "="},
-    {0xBC, "Comma"},           {0xBD, "-"},            {0xBE, "."},           {0xBF, "/"},
-    {0xC0, "`"},           {0xDB, "["},            {0xDC, "\\"},          {0xDD, "]"},
-    {0xDE, "'"},           {0xE2, "<"},
+    {0x08, "Backspace"},
+    {0x09, "Tab"},
+    {0x0D, "Return"},
+    {0x13, "Pause"},
+    {0x14, "CapsLock"},
+    {0x1B, "Escape"},
+    {0x20, "Space"},
+    {0x21, "PageUp"},
+    {0x22, "PageDown"},
+    {0x23, "End"},
+    {0x24, "Home"},
+    {0x25, "Left"},
+    {0x26, "Up"},
+    {0x27, "Right"},
+    {0x28, "Down"},
+    {0x2D, "Insert"},
+    {0x2E, "Delete"},
+    {0x60, "Keypad0"},
+    {0x61, "Keypad1"},
+    {0x62, "Keypad2"},
+    {0x63, "Keypad3"},
+    {0x64, "Keypad4"},
+    {0x65, "Keypad5"},
+    {0x66, "Keypad6"},
+    {0x67, "Keypad7"},
+    {0x68, "Keypad8"},
+    {0x69, "Keypad9"},
+    {0x6A, "Keypad*"},
+    {0x6B, "Keypad+"},
+    {0x6D, "Keypad-"},
+    {0x6E, "Keypad."},
+    {0x6F, "Keypad/"},
+    {0x70, "F1"},
+    {0x71, "F2"},
+    {0x72, "F3"},
+    {0x73, "F4"},
+    {0x74, "F5"},
+    {0x75, "F6"},
+    {0x76, "F7"},
+    {0x77, "F8"},
+    {0x78, "F9"},
+    {0x79, "F10"},
+    {0x7A, "F11"},
+    {0x7B, "F12"},
+    {0xA0, "LeftShift"},
+    {0xA1, "RightShift"},
+    {0xA2, "LeftCtrl"},
+    {0xA3, "RightCtrl"},
+    {0xA4, "LeftAlt"},
+    {0xA5, "RightAlt"},
+    {0xBA, ";"},
+    {0xBB, "="},
+    {0xBC, "Comma"},
+    {0xBD, "-"},
+    {0xBE, "."},
+    {0xBF, "/"},
+    {0xC0, "`"},
+    {0xDB, "["},
+    {0xDC, "\\"},
+    {0xDD, "]"},
+    {0xDE, "'"},
+    {0xE2, "<"},
     // Controller buttons, by the names SDL's controller mappings use.
-    {PAD_A, "a"},          {PAD_B, "b"},           {PAD_X, "x"},          {PAD_Y, "y"},
-    {PAD_RB, "rightshoulder"}, {PAD_LB, "leftshoulder"}, {PAD_DPAD_UP, "dpup"},
-    {PAD_DPAD_DOWN, "dpdown"}, {PAD_DPAD_LEFT, "dpleft"}, {PAD_DPAD_RIGHT, "dpright"},
-    {PAD_START, "start"},  {PAD_BACK, "back"},     {PAD_LS, "leftstick"}, {PAD_RS, "rightstick"},
+    {PAD_A, "a"},
+    {PAD_B, "b"},
+    {PAD_X, "x"},
+    {PAD_Y, "y"},
+    {PAD_RB, "rightshoulder"},
+    {PAD_LB, "leftshoulder"},
+    {PAD_DPAD_UP, "dpup"},
+    {PAD_DPAD_DOWN, "dpdown"},
+    {PAD_DPAD_LEFT, "dpleft"},
+    {PAD_DPAD_RIGHT, "dpright"},
+    {PAD_START, "start"},
+    {PAD_BACK, "back"},
+    {PAD_LS, "leftstick"},
+    {PAD_RS, "rightstick"},
 };
 
 char letterNames[36][2];  // "A".."Z", "0".."9"
 
 struct ActionRow {
-  const char* name;   // shown in the options (source text)
-  const char* file;   // the file's key after "keys_" and "button_"
-  int32_t code;       // the code it holds for the game
-  int32_t second;     // a second code it holds, or NO_KEY
-  ActionKeys keys;    // the defaults
+  const char* name;  // shown in the options (source text)
+  const char* file;  // the file's key after "keys_" and "button_"
+  int32_t code;      // the code it holds for the game
+  int32_t second;    // a second code it holds, or NO_KEY
+  ActionKeys keys;   // the defaults
 };
 constexpr ActionRow ACTIONS[ACTION_COUNT] = {
     {TR_NOOP("UP"), "up", 0x26, NO_KEY, {{0x26, NO_KEY}, PAD_DPAD_UP}},
@@ -304,18 +360,23 @@ int32_t WriteSettingsText(const Settings& s, char* out, int32_t capacity) {
   bool fits = true;
   auto put = [&](const char* format, auto... values) {
     if (!fits) return;
-    const int32_t n = std::snprintf(out + used, static_cast<size_t>(capacity - used), format,
-                                    values...);
-    if (n < 0 || n >= capacity - used) fits = false;
-    else used += n;
+    const int32_t n =
+        std::snprintf(out + used, static_cast<size_t>(capacity - used), format, values...);
+    if (n < 0 || n >= capacity - used)
+      fits = false;
+    else
+      used += n;
   };
   auto onOff = [](int32_t v) { return v != 0 ? "on" : "off"; };
-  put("# TIRVAN settings: one \"key = value\" a line; the options screen writes this file.\n");
+  put("%s",
+      "# TIRVAN settings: one \"key = value\" a line; the options screen writes this file.\n");
   put("music_volume = %d\n", s.musicVolume);
   put("effects_volume = %d\n", s.effectsVolume);
   put("mute = %s\n", onOff(s.muted));
-  if (s.windowScale == WINDOW_SCALE_AUTO) put("window_scale = auto\n");
-  else put("window_scale = %d\n", s.windowScale);
+  if (s.windowScale == WINDOW_SCALE_AUTO)
+    put("%s", "window_scale = auto\n");
+  else
+    put("window_scale = %d\n", s.windowScale);
   put("fullscreen = %s\n", onOff(s.fullscreen));
   put("picture = %s\n", s.picture == PICTURE_FILL_SCREEN ? "fill-screen" : "whole-pixels");
   put("key_repeat = %s\n", onOff(s.keyRepeat));
@@ -325,10 +386,12 @@ int32_t WriteSettingsText(const Settings& s, char* out, int32_t capacity) {
     const ActionKeys& k = s.actions[a];
     const char* first = KeyName(k.keys[0]);
     const char* second = KeyName(k.keys[1]);
-    if (first == nullptr && second == nullptr) put("keys_%s = none\n", ACTIONS[a].file);
+    if (first == nullptr && second == nullptr)
+      put("keys_%s = none\n", ACTIONS[a].file);
     else if (first == nullptr || second == nullptr)
       put("keys_%s = %s\n", ACTIONS[a].file, first != nullptr ? first : second);
-    else put("keys_%s = %s, %s\n", ACTIONS[a].file, first, second);
+    else
+      put("keys_%s = %s, %s\n", ACTIONS[a].file, first, second);
     const char* button = KeyName(k.button);
     put("button_%s = %s\n", ACTIONS[a].file, button != nullptr ? button : "none");
   }

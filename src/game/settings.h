@@ -4,9 +4,9 @@
 #pragma once
 #include <cstdint>
 
-constexpr int32_t VOLUME_MAX = 10;         // volume steps: 0 silent .. 10 full
-constexpr int32_t WINDOW_SCALE_AUTO = 0;   // the largest scale that fits the desktop
-constexpr int32_t WINDOW_SCALE_LIMIT = 8;  // the largest scale a setting may ask for
+constexpr int32_t VOLUME_MAX = 10;           // volume steps: 0 silent .. 10 full
+constexpr int32_t WINDOW_SCALE_AUTO = 0;     // the largest scale that fits the desktop
+constexpr int32_t WINDOW_SCALE_LIMIT = 8;    // the largest scale a setting may ask for
 constexpr int32_t PICTURE_WHOLE_PIXELS = 0;  // fullscreen: whole-number scale, centred
 constexpr int32_t PICTURE_FILL_SCREEN = 1;   // fullscreen: whole-number up, smoothly down
 // Key repeat for the cursor: the first repeat after the delay, then one per rate.
@@ -37,15 +37,15 @@ struct ActionKeys {
 };
 
 struct Settings {
-  int32_t musicVolume;    // 0..VOLUME_MAX
-  int32_t effectsVolume;  // 0..VOLUME_MAX
-  int32_t muted;          // 1: nothing sounds, whatever the volumes
-  int32_t windowScale;    // WINDOW_SCALE_AUTO, or 1..WINDOW_SCALE_LIMIT
-  int32_t fullscreen;     // 1: starts in fullscreen
-  int32_t picture;        // PICTURE_WHOLE_PIXELS or PICTURE_FILL_SCREEN
-  int32_t keyRepeat;      // 1: a held arrow moves the cursor on
-  int32_t repeatDelay;    // frames before the first repeat
-  int32_t repeatRate;     // frames between repeats
+  int32_t musicVolume;               // 0..VOLUME_MAX
+  int32_t effectsVolume;             // 0..VOLUME_MAX
+  int32_t muted;                     // 1: nothing sounds, whatever the volumes
+  int32_t windowScale;               // WINDOW_SCALE_AUTO, or 1..WINDOW_SCALE_LIMIT
+  int32_t fullscreen;                // 1: starts in fullscreen
+  int32_t picture;                   // PICTURE_WHOLE_PIXELS or PICTURE_FILL_SCREEN
+  int32_t keyRepeat;                 // 1: a held arrow moves the cursor on
+  int32_t repeatDelay;               // frames before the first repeat
+  int32_t repeatRate;                // frames between repeats
   ActionKeys actions[ACTION_COUNT];  // by ACTION_*
 };
 

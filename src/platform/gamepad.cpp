@@ -42,8 +42,8 @@ constexpr struct {
 };
 
 // The virtual keys a controller can hold: the actions' codes, then its buttons' own.
-constexpr int32_t ACTION_CODES[] = {VK_UP_CODE,    VK_DOWN_CODE, VK_LEFT_CODE,
-                                    VK_RIGHT_CODE, VK_Z_CODE,    VK_X_CODE,
+constexpr int32_t ACTION_CODES[] = {VK_UP_CODE,    VK_DOWN_CODE,  VK_LEFT_CODE,
+                                    VK_RIGHT_CODE, VK_Z_CODE,     VK_X_CODE,
                                     VK_C_CODE,     VK_PAUSE_CODE, VK_ESCAPE_CODE};
 
 bool ButtonHeld(const Pad& p, int32_t code) {

@@ -16,4 +16,5 @@ constexpr int16_t STICK_RELEASE = 10240;  // travel below which it lets go again
 void GamepadStartup();                        // after SDL_Init: opens the controller subsystem
 void GamepadHandleEvent(const SDL_Event& e);  // every event of the main loop; ignores others
 void GamepadShutdown();
-void GamepadRebound();  // the buttons' bindings changed: the held keys follow  // before SDL_Quit: closes every controller, lets go of its keys
+void GamepadRebound();  // the buttons' bindings changed: the held keys follow  // before SDL_Quit:
+                        // closes every controller, lets go of its keys

@@ -27,8 +27,8 @@ Placement FitPicture(int32_t pictureWidth, int32_t pictureHeight, int32_t output
 // (the smallest whole number at which it covers the output), then smoothly shrunk to the
 // largest rectangle of its own shape that fits the output, centred.
 struct FilledPicture {
-  int32_t upscale;        // whole-number scale of the sharp intermediate picture
-  int32_t x, y, w, h;     // output rectangle it is shrunk into
+  int32_t upscale;     // whole-number scale of the sharp intermediate picture
+  int32_t x, y, w, h;  // output rectangle it is shrunk into
 };
 FilledPicture FillPicture(int32_t pictureWidth, int32_t pictureHeight, int32_t outputWidth,
                           int32_t outputHeight);

@@ -29,8 +29,7 @@ void LoadSettingsFile() {
   TheSettings = DefaultSettings();
   if (settingsPath[0] == '\0') return;
   static char text[SETTINGS_TEXT_BYTES * 4];
-  const int32_t n =
-      ReadFileBytes(settingsPath, reinterpret_cast<uint8_t*>(text), sizeof text);
+  const int32_t n = ReadFileBytes(settingsPath, reinterpret_cast<uint8_t*>(text), sizeof text);
   if (n < 0) return;  // none yet: the defaults, and the options will write one
   ReadSettingsText(text, n, TheSettings);
 }

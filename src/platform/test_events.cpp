@@ -50,7 +50,8 @@ void ReportKeys() {
   }
 }
 
-// In play: the cursor's place ("cursor 3 5"), a ring detection ("rings <detections in the chain> <chain value>") and a vanish
+// In play: the cursor's place ("cursor 3 5"), a ring detection ("rings <detections in the chain>
+// <chain value>") and a vanish
 // ("vanish <SCORE after it>"), so tests can count the frames between them.
 void ReportRings() {
   if (Game.deleteTimes != reported.deleteTimes) TestEvent("vanish %d", Game.score);

@@ -45,7 +45,8 @@ int32_t ChosenScale(int32_t asked, bool lower, bool tell) {
   if (asked < SCALE_MIN || asked > SCALE_MAX) return fits;
   if (asked <= fits || !lower) return asked;
   if (tell)
-    std::fprintf(stderr, "tirvan: scale %d does not fit the desktop; the window opens at scale %d\n",
+    std::fprintf(stderr,
+                 "tirvan: scale %d does not fit the desktop; the window opens at scale %d\n",
                  static_cast<int>(asked), static_cast<int>(fits));
   return fits;
 }
@@ -193,7 +194,8 @@ void SetWindowScale(int32_t scale) {
   const int32_t next = ChosenScale(scale, true, false);
   if (window == nullptr || next == windowScale) return;
   windowScale = next;
-  if (!fullscreen) SDL_SetWindowSize(window, SCREEN_WIDTH * windowScale, SCREEN_HEIGHT * windowScale);
+  if (!fullscreen)
+    SDL_SetWindowSize(window, SCREEN_WIDTH * windowScale, SCREEN_HEIGHT * windowScale);
   presentDue = true;
 }
 

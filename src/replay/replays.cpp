@@ -51,8 +51,8 @@ void PlayEnded(int32_t result) {
   }
 }
 
-const GameWatcher REPLAY_WATCHER = {TitleStarts,     GameStarting,     PlaySampled,
-                                    PlaybackPaused,  PlayEnded,        PlaybackResults,
+const GameWatcher REPLAY_WATCHER = {TitleStarts,      GameStarting,   PlaySampled,
+                                    PlaybackPaused,   PlayEnded,      PlaybackResults,
                                     PlaybackFinished, PlaybackRunning};
 
 }  // namespace

@@ -102,9 +102,9 @@ TEST_F(Menus, TheListOfKeysTakesANewKeyAndRefusesOneInUse) {
   while (Options.keyRow != ACTION_TURN) Press(VK_DOWN_CODE);
   Press(VK_RIGHT_CODE);  // the second key slot
   struct Case {
-    int32_t key;       // pressed while the slot waits
-    int32_t takes;     // what the slot holds afterwards
-    int32_t refusedBy; // -2: not refused; -1: kept by the game; else the action
+    int32_t key;        // pressed while the slot waits
+    int32_t takes;      // what the slot holds afterwards
+    int32_t refusedBy;  // -2: not refused; -1: kept by the game; else the action
   };
   const Case cases[] = {
       {VK_X_CODE, NO_KEY, ACTION_RAISE},  // raise has it
@@ -252,8 +252,10 @@ TEST_F(Menus, RAfterTheResultsPlaysTheSameGameAgainOnceTheRecordIsKept) {
     Frame({VK_Z_CODE});
     ASSERT_EQ(Game.screenPhase, 1);
     for (int32_t i = 0; i < 4000 && Game.resultsCounter == 0; ++i) {
-      if (i % 2 == 0) Frame({VK_X_CODE});
-      else Frame();
+      if (i % 2 == 0)
+        Frame({VK_X_CODE});
+      else
+        Frame();
     }
     ASSERT_GT(Game.resultsCounter, 0);
     Game.score = 4321;  // as if rings had scored

@@ -41,12 +41,12 @@ TEST(Scaling, FillingTheScreenShrinksAWholeNumberEnlargementToTheScreen) {
     FilledPicture f;
   };
   const Case cases[] = {
-      {1366, 768, {2, 395, 0, 576, 768}},    // a 768-line laptop: 768 tall, not 480
+      {1366, 768, {2, 395, 0, 576, 768}},  // a 768-line laptop: 768 tall, not 480
       {1600, 900, {2, 462, 0, 675, 900}},
       {1920, 1080, {3, 555, 0, 810, 1080}},  // 1440 shrunk to 1080
       {3840, 2160, {5, 1110, 0, 1620, 2160}},
-      {360, 480, {1, 0, 0, 360, 480}},       // the picture's own size: as it is
-      {1080, 1920, {3, 0, 240, 1080, 1440}}, // portrait: the width decides
+      {360, 480, {1, 0, 0, 360, 480}},        // the picture's own size: as it is
+      {1080, 1920, {3, 0, 240, 1080, 1440}},  // portrait: the width decides
       {0, 0, {1, 0, 0, 360, 480}},
   };
   for (const Case& c : cases) {

@@ -50,10 +50,10 @@ Settings Changed() {
   s.keyRepeat = 1;
   s.repeatDelay = REPEAT_DELAY_MAX;
   s.repeatRate = REPEAT_RATE_MIN;
-  s.actions[ACTION_TURN] = ActionKeys{{'A', 0x20}, PAD_RB};    // A and Space, RB
-  s.actions[ACTION_UP] = ActionKeys{{0x68, NO_KEY}, NO_KEY};   // Keypad 8 alone
+  s.actions[ACTION_TURN] = ActionKeys{{'A', 0x20}, PAD_RB};   // A and Space, RB
+  s.actions[ACTION_UP] = ActionKeys{{0x68, NO_KEY}, NO_KEY};  // Keypad 8 alone
   s.actions[ACTION_VANISH] = ActionKeys{{NO_KEY, NO_KEY}, PAD_Y};
-  s.actions[ACTION_RAISE] = ActionKeys{{0xBC, 0xDC}, PAD_B};   // comma and backslash
+  s.actions[ACTION_RAISE] = ActionKeys{{0xBC, 0xDC}, PAD_B};  // comma and backslash
   return s;
 }
 
@@ -78,13 +78,17 @@ TEST_F(SettingsText, WhatIsWrittenReadsBackTheSame) {
 
 TEST_F(SettingsText, ALineThatCannotBeUsedLeavesItsDefaultAndTheRestAsWritten) {
   const char* const bad[] = {
-      "music_volume = 11",      "music_volume = -1",     "effects_volume = loud",
-      "mute = maybe",           "window_scale = 9",      "window_scale = 0",
-      "picture = stretched",    "key_repeat_delay = 90", "key_repeat_delay = 310",
-      "key_repeat_rate = 0",    "keys_up = Up, W, S",    "keys_up = Up, Up",
-      "keys_up = NoSuchKey",    "keys_up = M",           "keys_up = F11",
-      "button_up = Z",          "button_up = Up",        "colour = red",
-      "music_volume",           "= 3",                   "fullscreen = on on",
+      "music_volume = 11",      "music_volume = -1",
+      "effects_volume = loud",  "mute = maybe",
+      "window_scale = 9",       "window_scale = 0",
+      "picture = stretched",    "key_repeat_delay = 90",
+      "key_repeat_delay = 310", "key_repeat_rate = 0",
+      "keys_up = Up, W, S",     "keys_up = Up, Up",
+      "keys_up = NoSuchKey",    "keys_up = M",
+      "keys_up = F11",          "button_up = Z",
+      "button_up = Up",         "colour = red",
+      "music_volume",           "= 3",
+      "fullscreen = on on",
   };
   for (const char* line : bad) {
     SCOPED_TRACE(line);
@@ -108,10 +112,10 @@ TEST_F(SettingsText, ADamagedFileGivesTheDefaultsAndOneLine) {
   for (int32_t i = 0; i < 3000; ++i) garbage += static_cast<char>((i * 7919) % 256);
   const std::string cases[] = {
       garbage,
-      "music_volume = 1\nfoo\nbar = 2\nbaz\n",        // several bad lines: still one line
-      "keys_turn = X\nkeys_raise = X\n",              // one key for two actions
-      "button_turn = a\nbutton_pause = a\n",          // one button for two actions
-      "keys_turn = Up\nbutton_turn = x\n",            // taken from up and from vanish now
+      "music_volume = 1\nfoo\nbar = 2\nbaz\n",  // several bad lines: still one line
+      "keys_turn = X\nkeys_raise = X\n",        // one key for two actions
+      "button_turn = a\nbutton_pause = a\n",    // one button for two actions
+      "keys_turn = Up\nbutton_turn = x\n",      // taken from up and from vanish now
   };
   for (const std::string& text : cases) {
     Problems().clear();
@@ -132,10 +136,11 @@ TEST_F(SettingsText, KeysHaveNamesBothWaysAndTheGamesOwnKeysAreKept) {
     const char* name = KeyName(code);
     if (name == nullptr) continue;
     const int32_t length = static_cast<int32_t>(std::strlen(name));
-    EXPECT_EQ(IsPadCode(code) ? ButtonOfName(name, length) : KeyOfName(name, length), code)
-        << name;
+    EXPECT_EQ(IsPadCode(code) ? ButtonOfName(name, length) : KeyOfName(name, length), code) << name;
   }
-  for (int32_t code : {int32_t{'M'}, 0x7A, int32_t{'O'}, int32_t{'T'}, int32_t{'R'}, int32_t{'L'}, int32_t{'H'}, 0x70}) EXPECT_TRUE(KeyReserved(code));
+  for (int32_t code : {int32_t{'M'}, 0x7A, int32_t{'O'}, int32_t{'T'}, int32_t{'R'}, int32_t{'L'},
+                       int32_t{'H'}, 0x70})
+    EXPECT_TRUE(KeyReserved(code));
   for (int32_t code : {int32_t{'Z'}, int32_t{'A'}, 0x26, 0x20}) EXPECT_FALSE(KeyReserved(code));
   const Settings d = DefaultSettings();
   EXPECT_EQ(ActionUsing(d, 'Z', -1), ACTION_TURN);

@@ -8,4 +8,4 @@ void SoundShutdown();
 // The music's and the effects' loudness, 0 (silent) .. 128 (as decoded), through SDL_mixer's
 // own volume controls; kept for a device opened later.
 constexpr int32_t SOUND_VOLUME_FULL = 128;
-void SoundSetVolumes(int32_t music, int32_t effects);                    // after this every command does nothing
+void SoundSetVolumes(int32_t music, int32_t effects);  // after this every command does nothing

@@ -189,7 +189,7 @@ class SdlMixer final : public SoundMixer {
 
 SdlMixer theMixer;
 SoundCommands commands;
-bool deviceOpen = false;  // SDL audio and the mixer are open
+bool deviceOpen = false;                    // SDL audio and the mixer are open
 int32_t musicVolume = SOUND_VOLUME_FULL;    // what the player set, for the device
 int32_t effectsVolume = SOUND_VOLUME_FULL;  // ...opened now or later
 
