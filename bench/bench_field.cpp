@@ -53,7 +53,8 @@ void BM_WaitingFrameBusyField(benchmark::State& state) {
   DetectRings(Game.chainCount);
   TheField.enclosedCount = MarkEnclosed();
   LinkRingPanels();
-  ResetScorePopups();
+  for (ScorePopup& p : ScorePopups) p = ScorePopup{};
+  nextPopup = 0;
   Game.pendingScore = 5000;
   for (int32_t i = 0; i < POPUP_SLOTS; ++i) AddScorePopup();
   int32_t pressed[KEY_CODES] = {};
@@ -68,7 +69,7 @@ BENCHMARK(BM_WaitingFrameBusyField);
 // A rising frame: SPEED 200 pushes every 11 frames, each push may build a block.
 void BM_RisingFrame(benchmark::State& state) {
   BusyField();
-  ResetRiseTimers();
+  RiseState = RISE_START;
   Game.speed = 200;
   Game.panel = 40;
   int32_t pressed[KEY_CODES] = {};

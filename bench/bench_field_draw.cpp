@@ -9,7 +9,7 @@
 #include "draw/sheets.h"
 #include "field/field.h"
 #include "game/game_state.h"
-#include "ports/surface.h"
+#include "ports/pixels.h"
 #include "program/program.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "flow/frame_loop.h"
 #include "game/game_state.h"
 #include "modes/records.h"
+#include "ports/pixels.h"
 #include "ports/ports.h"
-#include "ports/surface.h"
 #include "support/random_keys.h"
 
 #include "platform/text_layer.h"

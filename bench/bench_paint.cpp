@@ -17,8 +17,8 @@
 #include "game/game_state.h"
 #include "modes/records.h"
 #include "platform/text_layer.h"
+#include "ports/pixels.h"
 #include "ports/ports.h"
-#include "ports/surface.h"
 #include "program/program.h"
 
 namespace {

@@ -27,18 +27,15 @@ constexpr int32_t CURSOR_Y = 60;        // the cursor block at (0, 60), 60 x 60
 // Sprite sheet column groups, three variants each.
 constexpr int32_t SPRITE_BURST = 12;  // first burst column
 
-// The painter's own generator for the sprite variants (xorshift32): painting must never
-// move the rules' random sequence, and this state is touched by the painter alone.
-constexpr uint32_t VARIANT_SEED = 0x2545F491u;  // any non-zero start of xorshift32
-uint32_t variantState = VARIANT_SEED;
-
-// Uniform without rejection: xorshift32 yields each of 1..2^32-1 once per period, and
-// that count is a multiple of three.
+// The painter's own generator for the sprite variants (xorshift32), on its state in the
+// core's record, touched by the painter alone. Uniform without rejection: xorshift32
+// yields each of 1..2^32-1 once per period, and that count is a multiple of three.
 int32_t PickVariant() {
-  variantState ^= variantState << 13;
-  variantState ^= variantState >> 17;
-  variantState ^= variantState << 5;
-  return static_cast<int32_t>(variantState % 3u);
+  uint32_t& state = Core.spriteVariants;
+  state ^= state << 13;
+  state ^= state >> 17;
+  state ^= state << 5;
+  return static_cast<int32_t>(state % 3u);
 }
 
 // Sprite row for this frame's glowLevel: brighter, wider strokes as the chain heats up.
@@ -168,10 +165,11 @@ int32_t CursorTop(int32_t o) {
 
 }  // namespace
 
-void ResetSpriteVariants() { variantState = VARIANT_SEED; }
-uint32_t SpriteVariantState() { return variantState; }
+uint32_t SpriteVariantState() { return Core.spriteVariants; }
 // xorshift32 stays at 0 once there, so 0 never becomes the state.
-void SetSpriteVariantState(uint32_t state) { variantState = state != 0 ? state : VARIANT_SEED; }
+void SetSpriteVariantState(uint32_t state) {
+  Core.spriteVariants = state != 0 ? state : VARIANT_SEED;
+}
 
 void DrawGridLines(Surface& target, int32_t riseOffset, int32_t brightness) {
   int32_t o = riseOffset, t = brightness;

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "ports/surface.h"
+#include "ports/pixels.h"
 
 void DrawGridLines(Surface& target, int32_t riseOffset, int32_t brightness);
 // The grid at rest with no line lit: it shows nothing of the field (the pause screen).
@@ -13,8 +13,7 @@ void DrawRotationFlash(Surface& target, int32_t riseOffset);
 void DrawResultsField(Surface& target, int32_t greyRows, int32_t brightness);
 void DrawTitleHighlight(Surface& target);
 
-// The painter's own generator for the sprite variants back to its program-start state.
-void ResetSpriteVariants();
-// Its state, so a replay can show the sprites of the game it plays back; never 0.
+// The state of the painter's own generator for the sprite variants, so a replay can show
+// the sprites of the game it plays back; never 0.
 uint32_t SpriteVariantState();
 void SetSpriteVariantState(uint32_t state);  // 0 is taken as the program-start state

@@ -164,7 +164,7 @@ void DrawKeyList(Surface& target) {
               BK_TRANSPARENT, HINT_COLOUR, heads[slot]);
   for (int32_t row = 0; row < KEY_ROWS; ++row) {
     const int32_t top = KEY_ROW_TOP + KEY_ROW_PIXELS * row;
-    const bool chosen = row == Options.keyRow;
+    const bool chosen = row == OptionsMenu.keyRow;
     if (row >= ACTION_COUNT) {
       Row(target, top, chosen, row == KEY_ROW_RESET ? Tr("RESET KEYS") : Tr("BACK"), "");
       continue;
@@ -175,25 +175,26 @@ void DrawKeyList(Surface& target) {
       const int32_t code = slot < ACTION_KEYS ? keys.keys[slot] : keys.button;
       const char* name =
           slot < ACTION_KEYS ? (code != NO_KEY ? KeyName(code) : "-") : ButtonLabel(code);
-      const bool here = chosen && slot == Options.keySlot;
-      if (here && Options.capturing) name = "...";
+      const bool here = chosen && slot == OptionsMenu.keySlot;
+      if (here && OptionsMenu.capturing) name = "...";
       DrawLabel(target, SLOT_HEIGHT, 2, WEIGHT_NORMAL, here ? UNDERLINED : NO_UNDERLINE,
                 SLOT_X[slot], top + (BAR_HEIGHT - SLOT_HEIGHT) / 2, BK_OPAQUE,
                 here ? CHOSEN_COLOUR : VALUE_COLOUR, name != nullptr ? name : "?");
     }
   }
   char line[TEXT_BYTES * 2];
-  if (Options.refusedFrames > 0) {
-    if (Options.refusedBy >= 0) {
-      std::snprintf(line, sizeof line, "%s %s", Tr("IN USE BY"), Tr(ActionName(Options.refusedBy)));
+  if (OptionsMenu.refusedFrames > 0) {
+    if (OptionsMenu.refusedBy >= 0) {
+      std::snprintf(line, sizeof line, "%s %s", Tr("IN USE BY"),
+                    Tr(ActionName(OptionsMenu.refusedBy)));
     } else {
       std::snprintf(line, sizeof line, "%s", Tr("KEPT BY THE GAME"));
     }
     Hint(target, line, REFUSED_COLOUR);
-  } else if (Options.capturing) {
+  } else if (OptionsMenu.capturing) {
     Hint(target,
-         Options.keySlot == ACTION_KEYS ? Tr("PRESS A BUTTON   BACK: KEEP")
-                                        : Tr("PRESS A KEY   ESC: KEEP"),
+         OptionsMenu.keySlot == ACTION_KEYS ? Tr("PRESS A BUTTON   BACK: KEEP")
+                                            : Tr("PRESS A KEY   ESC: KEEP"),
          HINT_COLOUR);
   } else {
     Hint(target, Tr("Z/A: NEW KEY   C/X: NONE   ESC/B: BACK"), HINT_COLOUR);
@@ -203,7 +204,7 @@ void DrawKeyList(Surface& target) {
 }  // namespace
 
 void DrawOptionsScreen(Surface& target) {
-  if (Options.keyList) {
+  if (OptionsMenu.keyList) {
     DrawKeyList(target);
     return;
   }
@@ -211,7 +212,7 @@ void DrawOptionsScreen(Surface& target) {
   for (int32_t row = 0; row < OPTION_ROWS; ++row) {
     char value[TEXT_BYTES];
     OptionValue(row, value);
-    Row(target, ROW_TOP + ROW_PIXELS * row, row == Options.row, Tr(OPTION_LABELS[row]), value);
+    Row(target, ROW_TOP + ROW_PIXELS * row, row == OptionsMenu.row, Tr(OPTION_LABELS[row]), value);
   }
   Hint(target, Tr("ARROWS: CHANGE   Z/A: CHOOSE   ESC/B: BACK   M: MUTE"), HINT_COLOUR);
 }

@@ -58,7 +58,7 @@ void PaintScreen(Surface& target) {
   if (Game.screenPhase == 1 && Game.resultsCounter < 0) return;
   FillRect(target, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, BLACK);
   if (Game.screenPhase == 0) {
-    if (Options.open) {
+    if (OptionsMenu.open) {
       DrawOptionsScreen(target);
     } else if (Practice.open) {
       DrawPracticeScreen(target);

@@ -1,5 +1,5 @@
 // One paint: the screen that screenPhase and resultsCounter select, into the target.
 #pragma once
-#include "ports/surface.h"
+#include "ports/pixels.h"
 
 void PaintScreen(Surface& target);

@@ -8,12 +8,12 @@
 #include "field/field.h"
 #include "field/popups.h"
 #include "field/rising.h"
-#include "field/vanish.h"
 #include "flow/play.h"
 #include "game/game_state.h"
 #include "modes/mode_table.h"
 #include "modes/progression.h"
 #include "modes/records.h"
+#include "modes/vanish.h"
 
 namespace {
 
@@ -32,9 +32,8 @@ constexpr Colour VALUE_COLOUR{208, 160, 16};
 constexpr Colour PENALTY_COLOUR{255, 0, 0};
 constexpr Colour PAUSE_COLOUR{224, 224, 224};
 
-constexpr int32_t FLASH_FULL = 8000;  // score flash / fade that means full brightness
-constexpr int32_t FLASH_CAP = 128;    // the score lines light up at most half-way
-constexpr int32_t FRAMES_PER_SECOND = 50;
+constexpr int32_t FLASH_FULL = 8000;    // score flash / fade that means full brightness
+constexpr int32_t FLASH_CAP = 128;      // the score lines light up at most half-way
 constexpr int32_t CLEAR_FADE_END = 50;  // clearCounter where the clear colours settle
 constexpr int32_t PAUSE_HEIGHT = 32;    // pixels: the pause label, 16 a character
 
@@ -76,8 +75,8 @@ void DrawModeName(Surface& target, int32_t b) {
 }
 
 void DrawClock(Surface& target, int32_t b) {
-  const int32_t countDown = Game.mode == MODE_3MIN;
-  int32_t s = (countDown ? TIME_LIMIT_3MIN - Game.frameCount : Game.frameCount) / FRAMES_PER_SECOND;
+  const int32_t countDown = ModeTable[Game.mode].timeLimit != 0;
+  int32_t s = ClockSeconds(Game.mode, Game.frameCount);
   if (s < 0) s = 0;
   char text[32];
   std::snprintf(text, sizeof text, "%.2d : %.2d  ", s / 60, s % 60);
@@ -90,7 +89,7 @@ void DrawClock(Surface& target, int32_t b) {
 void DrawRotationsLeft(Surface& target, int32_t b) {
   // While the field is gliding up the counter already shows 0.
   const int32_t rising = RiseState.riseFrames >= RiseState.riseCounter;
-  const int32_t k = rising ? 0 : BRAIN_ROTATIONS - Game.rotationsSinceRise;
+  const int32_t k = rising ? 0 : ModeTable[Game.mode].rotationsPerRise - Game.rotationsSinceRise;
   char text[32];
   std::snprintf(text, sizeof text, "*%d*", k);
   DrawLabel(target, 20, 2, WEIGHT_BOLD, UNDERLINED, 320, 426, BK_OPAQUE,
@@ -119,7 +118,7 @@ void DrawPopup(Surface& target, const ScorePopup& p) {
     // BIGRING chains cost points and say so in red.
     const int32_t v = ChainValue(r, k, e);
     Colour colour;
-    if (Game.mode == MODE_BIGRING && v < BIGRING_THRESHOLD) {
+    if (ChainCostsPoints(Game.mode, v)) {
       std::snprintf(text, sizeof text, "[-%d]", v);
       colour = PENALTY_COLOUR;
     } else {
@@ -160,7 +159,7 @@ void DrawSidePanel(Surface& target, int32_t brightness) {
   std::snprintf(text, sizeof text, "---%.4d  ", Game.upline);
   DrawLabel(target, 16, 2, WEIGHT_NORMAL, UNDERLINED, SCREEN_WIDTH - (TextLength(text) * 16) / 2,
             446, BK_OPAQUE, ShadeColour(UPLINE_COLOUR, b), text);
-  if (Game.mode == MODE_BRAIN) DrawRotationsLeft(target, b);
+  if (ModeTable[Game.mode].rotationsPerRise != 0) DrawRotationsLeft(target, b);
 }
 
 void DrawScorePopups(Surface& target) {

@@ -34,13 +34,13 @@ struct ResultRow {
 };
 
 void FormatRows(ResultRow (&rows)[RESULT_ROWS]) {
-  const int32_t full = Game.mode == MODE_FULL;
+  const bool rises = RecordIsRises(Game.mode);
   rows[0].label = "GAMEMODE";
   std::snprintf(rows[0].value, RESULT_TEXT, "%s", ModeTable[Game.mode].name);
-  if (full) {
-    // FULL is judged by its rise count, which means nothing until 100000 points.
+  if (rises) {
+    // A mode judged by its rise count (FULL): it means nothing until 100000 points.
     rows[1].label = "UPLINE";
-    if (Game.score >= FULL_GOAL)
+    if (GameHasResult(Game.mode, Game.score))
       std::snprintf(rows[1].value, RESULT_TEXT, "%.4d", Game.upline);
     else
       std::snprintf(rows[1].value, RESULT_TEXT, "----");
@@ -66,9 +66,9 @@ void FormatRows(ResultRow (&rows)[RESULT_ROWS]) {
 }
 
 const char* ResultRank() {
-  if (Game.mode == MODE_FULL) {
-    if (Game.score < FULL_GOAL) return RankLetters[0];  // no rise count to rank
-    return RankLetters[RankLetterIndex(MODE_FULL, Game.upline)];
+  if (RecordIsRises(Game.mode)) {
+    if (!GameHasResult(Game.mode, Game.score)) return RankLetters[0];  // no rise count to rank
+    return RankLetters[RankLetterIndex(Game.mode, Game.upline)];
   }
   return RankLetters[RankLetterIndex(Game.mode, Game.score)];
 }

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "ports/surface.h"
+#include "ports/pixels.h"
 
 constexpr int32_t TITLE_LIST_TOP = 60;  // pixels: top of the first title row and its bar
 

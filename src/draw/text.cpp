@@ -1,15 +1,8 @@
 // Labels and the description box: turns their arguments into one text run laid out by a
-// fixed advance and hands it to the text layer the platform plugs in (none: nothing drawn).
+// fixed advance and sends it through the text door (no layer plugged in: nothing drawn).
 #include "draw/text.h"
 
 #include <cstring>
-
-namespace {
-void NoText(Surface&, const TextRun&) {}
-TextLayer textLayer = NoText;
-}  // namespace
-
-void SetTextLayer(TextLayer layer) { textLayer = layer ? layer : NoText; }
 
 int32_t TextLength(const char* text) { return static_cast<int32_t>(std::strlen(text)); }
 
@@ -34,7 +27,7 @@ void DrawLabel(Surface& target, int32_t height, int32_t widthDivisor, LabelWeigh
   run.clipBottom = SCREEN_HEIGHT;
   run.colour = colour;
   run.text = text;
-  textLayer(target, run);
+  SendTextRun(target, run);
 }
 
 void DrawWrappedText(Surface& target, int32_t left, int32_t top, int32_t right, int32_t bottom,
@@ -52,5 +45,5 @@ void DrawWrappedText(Surface& target, int32_t left, int32_t top, int32_t right, 
   run.clipBottom = bottom;
   run.colour = colour;
   run.text = text;
-  textLayer(target, run);
+  SendTextRun(target, run);
 }

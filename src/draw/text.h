@@ -1,9 +1,10 @@
 // Text: one label of a given cell height and fixed advance, and the word-broken
-// description box. The glyphs come from a text layer the platform plugs in.
+// description box, each one run through the text door.
 #pragma once
 #include <cstdint>
 
-#include "ports/surface.h"
+#include "ports/pixels.h"
+#include "ports/text.h"
 
 // A label's style, each a type of its own so that a call names it and a swap does not
 // compile. The values are those of the drawing interface: bold only at exactly 1, any
@@ -14,23 +15,6 @@ enum LabelBackground : int32_t {
   BK_TRANSPARENT = 1,  // only the glyphs are drawn
   BK_OPAQUE = 2,       // the character cells are filled black first
 };
-
-// What the text layer is asked to draw: bytes laid out by a fixed advance, the first
-// line's cell top at y; CR LF starts a new line; clipped to the clip box.
-struct TextRun {
-  int32_t height;     // cell height (line height), pixels
-  int32_t advance;    // pixels per single-byte character; double-byte ones take two
-  int32_t bold;       // 1 = weight 700
-  int32_t underline;  // non-zero = underlined in the text colour
-  int32_t x, y;       // top-left of the first character cell
-  int32_t opaque;     // 1 = fill each character cell with black before the glyph
-  int32_t wordBreak;  // 1 = also break lines at the clip box's right edge (Shift-JIS)
-  int32_t clipLeft, clipTop, clipRight, clipBottom;  // exclusive right/bottom
-  Colour colour;                                     // text colour
-  const char* text;  // zero-terminated bytes (ASCII, or Shift-JIS in the box)
-};
-using TextLayer = void (*)(Surface& target, const TextRun& run);
-void SetTextLayer(TextLayer layer);  // nullptr: text draws nothing
 
 // Characters in a label, for callers that centre or right-align it by the fixed advance.
 int32_t TextLength(const char* text);

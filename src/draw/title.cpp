@@ -27,6 +27,8 @@ constexpr const char* LOCKED_DESCRIPTION = "\x81\x48\x81\x48\x81\x48\x81\x48\x81
 constexpr int32_t BOX_LEFT = 30, BOX_TOP = 394, BOX_RIGHT = 330, BOX_BOTTOM = 470;  // pixels
 constexpr int32_t BOX_CELL_HEIGHT = 14;                                             // pixels a line
 constexpr int32_t BOX_CELL_WIDTH = 7;  // pixels a single-byte character
+static_assert(TITLE_LIST_TOP + TITLE_ROW_PIXELS * MODE_COUNT <= BOX_TOP,
+              "the title list's rows fit above the description box");
 
 }  // namespace
 
@@ -52,8 +54,8 @@ void DrawTitleInfo(Surface& target) {
 
   const int32_t word = RecordTable[m];
   const int32_t value = word & RECORD_MASK;
-  char line[32];  // "Record : " + up to 8 digits + "----"
-  if (m == MODE_FULL && value == 0)
+  char line[32];                       // "Record : " + up to 8 digits + "----"
+  if (RecordIsRises(m) && value == 0)  // no game has left a rise count yet
     std::snprintf(line, sizeof line, "Record : NoRec.----");
   else
     std::snprintf(line, sizeof line, "Record : %.6d----", value);

@@ -5,9 +5,6 @@
 #include "field/field.h"
 #include "game/game_state.h"
 
-ScorePopup ScorePopups[POPUP_SLOTS] = {};
-int32_t nextPopup = 0;
-
 namespace {
 constexpr int32_t VALUE_PER_STEP = 250;   // points per pixel of size and shake
 constexpr int32_t POPUP_SIZE_BASE = 16;   // pixels
@@ -18,11 +15,6 @@ constexpr int32_t FADE_STEP = 60;         // brightness per frame
 constexpr int32_t FLASH_STEP = 40;        // score flash per frame
 constexpr int32_t BELOW_CURSOR_ROWS = 4;  // (cursorY + 4) x 30: two rows below the cursor
 }  // namespace
-
-void ResetScorePopups() {
-  for (ScorePopup& p : ScorePopups) p = ScorePopup{};
-  nextPopup = 0;
-}
 
 void AddScorePopup() {
   const int32_t value = Game.pendingScore;

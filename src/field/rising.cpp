@@ -7,14 +7,6 @@
 #include "game/game_state.h"
 #include "ports/ports.h"
 
-// Program start: a 1600/64-frame pause, nothing waited, a 20-frame animation not under way.
-constexpr RiseTimers RISE_START = {1600, 0, 20, 20};
-
-// Constant-initialised, so it holds its start values before main().
-RiseTimers RiseState = RISE_START;
-
-void ResetRiseTimers() { RiseState = RISE_START; }
-
 namespace {
 
 constexpr int32_t NEVER = 16777215;        // 1/64 frame: no rise outside SPEED 1..200

@@ -3,15 +3,8 @@
 #pragma once
 #include <cstdint>
 
-struct RiseTimers {
-  int32_t risePause;    // 1/64 frame: pause before the next rise animation
-  int32_t riseWaited;   // 1/64 frame: how much of the pause has passed
-  int32_t riseFrames;   // frames: length of the rise animation
-  int32_t riseCounter;  // frames: rise animation counter; the push happens at riseFrames
-};
-extern RiseTimers RiseState;
+#include "game/game_state.h"  // RiseState
 
-void ResetRiseTimers();             // program-start values (1600, 0, 20, 20)
 int32_t SpeedCurve(int32_t speed);  // 1/64 frame between pushes; 16777215 outside 1..200
 void RowGenerator(int32_t panel);   // fills TheField.incoming
 void Rise(int32_t force);           // one frame of rising; force = manual-rise request

@@ -16,10 +16,7 @@
 #include "ports/ports.h"
 
 namespace {
-enum class LoopState { TitleEntry, Title, GameStart, Playing, Paused, Results, GameEnd };
-LoopState loopState = LoopState::TitleEntry;
-bool pauseAsked = false;  // the window went away while a game was in play
-bool retryDue = false;    // R on the results: the same game starts once the record is kept
+LoopStep& loopState = Core.loop.step;
 
 // R on the results starts the same mode (or practice) again; a replay watched is not one.
 bool RetryPressed() { return ResultsKeys.pressed[VK_R_CODE] == 1 && !WatchPlaysBack(); }
@@ -47,7 +44,7 @@ bool TitleMenuOpened(const int32_t* pressed) {
 // One title frame; true when 'Z' starts the selected mode, or the watcher starts a game
 // (a replay). The options and the practice choice stand in for the title while open.
 bool TitleFrame() {
-  if (Options.open) {
+  if (OptionsMenu.open) {
     OptionsFrame();
     return false;
   }
@@ -67,12 +64,12 @@ bool PausePressed(const KeyState& keys) {
 // The track keeps its place while the game stands still.
 void EnterPause() {
   SendSound(PlaysFirstTrack(Game.mode) ? "pause bgm1" : "pause bgm2");
-  loopState = LoopState::Paused;
+  loopState = LoopStep::Paused;
 }
 
 void LeavePause() {
   SendSound(PlaysFirstTrack(Game.mode) ? "resume bgm1" : "resume bgm2");
-  loopState = LoopState::Playing;
+  loopState = LoopStep::Playing;
 }
 
 // One play frame. The frame that ends the game already runs the first results step; a
@@ -82,9 +79,9 @@ void PlayFrame() {
   if (Game.resultsCounter != 0) WatchPlayEnded(Game.resultsCounter);
   if (Game.resultsCounter > 0) ResultsStep();
   if (Game.resultsCounter < 0) {
-    loopState = LoopState::GameEnd;
+    loopState = LoopStep::GameEnd;
   } else if (Game.resultsCounter > 0) {
-    loopState = LoopState::Results;
+    loopState = LoopStep::Results;
   } else if (PausePressed(PlayKeys)) {
     EnterPause();
   }
@@ -97,7 +94,7 @@ void PausedFrame() {
   WatchPauseSampled(PauseKeys);
   if (PauseKeys.pressed[VK_ESCAPE_CODE] == 1) {
     Game.resultsCounter = -1;  // abandoned, as from play; the title entry stops the track
-    loopState = LoopState::GameEnd;
+    loopState = LoopStep::GameEnd;
     WatchPlayEnded(-1);
   } else if (PausePressed(PauseKeys)) {
     LeavePause();  // the next frame plays
@@ -141,57 +138,57 @@ void ResultsStep() {
 void RunToPacePoint() {
   for (;;) {
     switch (loopState) {
-      case LoopState::TitleEntry:
+      case LoopStep::TitleEntry:
         EnterTitle();
-        loopState = LoopState::Title;
+        loopState = LoopStep::Title;
         break;
-      case LoopState::Title:
+      case LoopStep::Title:
         if (!TitleFrame()) return;  // paced
-        loopState = LoopState::GameStart;
+        loopState = LoopStep::GameStart;
         break;
-      case LoopState::GameStart:
+      case LoopStep::GameStart:
         WatchGameStarting();
         StartGame();
         Game.screenPhase = 1;
         Game.resultsCounter = 0;
-        loopState = LoopState::Playing;
+        loopState = LoopStep::Playing;
         break;
-      case LoopState::Playing:
-        if (pauseAsked) {  // this frame is already a paused one
-          pauseAsked = false;
+      case LoopStep::Playing:
+        if (Core.loop.pauseAsked != 0) {  // this frame is already a paused one
+          Core.loop.pauseAsked = 0;
           EnterPause();
           break;
         }
         PlayFrame();
-        if (loopState == LoopState::GameEnd) break;
+        if (loopState == LoopStep::GameEnd) break;
         return;  // paced
-      case LoopState::Paused:
+      case LoopStep::Paused:
         PausedFrame();
-        if (loopState == LoopState::GameEnd) break;
+        if (loopState == LoopStep::GameEnd) break;
         return;  // paced
-      case LoopState::Results:
+      case LoopStep::Results:
         ResultsStep();
         if (Game.resultsCounter < 0) {
-          loopState = LoopState::GameEnd;
+          loopState = LoopStep::GameEnd;
           break;
         }
         if (RetryPressed()) {
           Game.resultsCounter = -1;
-          retryDue = true;
-          loopState = LoopState::GameEnd;
+          Core.loop.retryDue = 1;
+          loopState = LoopStep::GameEnd;
           break;
         }
         return;  // paced
-      case LoopState::GameEnd:
+      case LoopStep::GameEnd:
         // Abandoned or finished, every game goes through the record once; a practice game
         // through none.
         if (!Practice.playing) UpdateRecord();
         WatchGameFinished();
-        loopState = LoopState::TitleEntry;
-        if (retryDue) {  // R on the results: the title is passed through, the same game again
-          retryDue = false;
+        loopState = LoopStep::TitleEntry;
+        if (Core.loop.retryDue != 0) {  // R on the results: past the title, the same game
+          Core.loop.retryDue = 0;
           EnterTitle();
-          loopState = LoopState::GameStart;
+          loopState = LoopStep::GameStart;
         }
         break;
     }
@@ -213,21 +210,14 @@ void PaceFrame() {
   Game.lastFrameTick = now + static_cast<uint32_t>(wait);
 }
 
-void ResetFrameLoop() {
-  loopState = LoopState::TitleEntry;
-  pauseAsked = false;
-  retryDue = false;
-  ResetOptionsScreen();
-  ResetPracticeScreen();
-  ResetKeyRepeat();
-}
+void ResetFrameLoop() { Core.loop = CORE_START.loop; }
 
 // Taken by the next frame, and only by a game in play: the title and the results go on.
 void RequestPause() {
-  if (loopState == LoopState::Playing) pauseAsked = true;
+  if (loopState == LoopStep::Playing) Core.loop.pauseAsked = 1;
 }
 
-bool GamePaused() { return loopState == LoopState::Paused; }
+bool GamePaused() { return loopState == LoopStep::Paused; }
 
 int32_t RiseOffset() {
   const int32_t c = RiseState.riseCounter;

@@ -14,7 +14,7 @@ void ResultsStep();
 // the caller then paints, presents and calls PaceFrame.
 void RunToPacePoint();
 void PaceFrame();       // sleeps out the rest of the 20 ms frame
-void ResetFrameLoop();  // back to the program-start state of the loop (tests)
+void ResetFrameLoop();  // the loop's step back to the title entry, no pause asked (tests)
 
 // Pausing: P or the Pause key pause a game in play and resume it; a window that loses its
 // focus or is minimised asks for a pause with RequestPause (resuming still needs a key).

@@ -6,8 +6,7 @@
 #include "ports/ports.h"
 
 namespace {
-constexpr int32_t ARROWS[4] = {VK_LEFT_CODE, VK_UP_CODE, VK_RIGHT_CODE, VK_DOWN_CODE};
-int32_t heldFrames[4] = {};  // samples each arrow has been down for, the press counted
+constexpr int32_t ARROWS[REPEAT_ARROWS] = {VK_LEFT_CODE, VK_UP_CODE, VK_RIGHT_CODE, VK_DOWN_CODE};
 }  // namespace
 
 void SampleKeys(int32_t* current, int32_t* pressed) {
@@ -21,7 +20,8 @@ void SampleKeys(int32_t* current, int32_t* pressed) {
 }
 
 void RepeatHeldArrows(KeyState& keys) {
-  for (int32_t i = 0; i < 4; ++i) {
+  int32_t* heldFrames = Core.arrowHeld;  // the press counted as the first
+  for (int32_t i = 0; i < REPEAT_ARROWS; ++i) {
     const int32_t code = ARROWS[i];
     heldFrames[i] = keys.current[code] == 1 ? heldFrames[i] + 1 : 0;
     if (TheSettings.keyRepeat == 0) continue;
@@ -31,5 +31,5 @@ void RepeatHeldArrows(KeyState& keys) {
 }
 
 void ResetKeyRepeat() {
-  for (int32_t& h : heldFrames) h = 0;
+  for (int32_t& h : Core.arrowHeld) h = 0;
 }

@@ -8,14 +8,12 @@
 #include "game/settings.h"
 #include "ports/ports.h"
 
-OptionsScreen Options = {};
-
 namespace {
 
 // A press: the bound action's code as the game reads it, or the key itself as it is, so
 // the arrows, Z and Escape always work here whatever the bindings.
 bool Pressed(const int32_t* raw, int32_t code) {
-  return Options.keys.pressed[code] == 1 || raw[code] == 1;
+  return OptionsMenu.keys.pressed[code] == 1 || raw[code] == 1;
 }
 
 struct Moves {
@@ -46,15 +44,15 @@ void Changed() {
 
 void OptionsRowFrame(const Moves& m) {
   Settings& s = TheSettings;
-  const int32_t before = Options.row;
-  Options.row = (Options.row + m.down - m.up + OPTION_ROWS) % OPTION_ROWS;
-  if (Options.row != before) SendSound("play ppp from 0");
+  const int32_t before = OptionsMenu.row;
+  OptionsMenu.row = (OptionsMenu.row + m.down - m.up + OPTION_ROWS) % OPTION_ROWS;
+  if (OptionsMenu.row != before) SendSound("play ppp from 0");
   const int32_t by = m.right - m.left;
   const bool flip = by != 0 || m.act;
-  switch (Options.row) {
+  switch (OptionsMenu.row) {
     case OPTION_MUSIC:
     case OPTION_EFFECTS: {
-      int32_t& v = Options.row == OPTION_MUSIC ? s.musicVolume : s.effectsVolume;
+      int32_t& v = OptionsMenu.row == OPTION_MUSIC ? s.musicVolume : s.effectsVolume;
       if (by != 0 && Step(v, by, 0, VOLUME_MAX) != v) {
         v = Step(v, by, 0, VOLUME_MAX);
         Changed();
@@ -70,9 +68,9 @@ void OptionsRowFrame(const Moves& m) {
     case OPTION_FULLSCREEN:
     case OPTION_PICTURE:
     case OPTION_REPEAT: {
-      int32_t& v = Options.row == OPTION_FULLSCREEN ? s.fullscreen
-                   : Options.row == OPTION_PICTURE  ? s.picture
-                                                    : s.keyRepeat;
+      int32_t& v = OptionsMenu.row == OPTION_FULLSCREEN ? s.fullscreen
+                   : OptionsMenu.row == OPTION_PICTURE  ? s.picture
+                                                        : s.keyRepeat;
       if (flip) {
         v = v != 0 ? 0 : 1;
         Changed();
@@ -93,9 +91,9 @@ void OptionsRowFrame(const Moves& m) {
       break;
     case OPTION_KEYS:
       if (m.act) {
-        Options.keyList = true;
-        Options.keyRow = 0;
-        Options.keySlot = 0;
+        OptionsMenu.keyList = 1;
+        OptionsMenu.keyRow = 0;
+        OptionsMenu.keySlot = 0;
         SendSound("play ppp from 0");
       }
       break;
@@ -106,10 +104,10 @@ void OptionsRowFrame(const Moves& m) {
       }
       break;
     default:  // OPTION_BACK
-      if (m.act) Options.open = false;
+      if (m.act) OptionsMenu.open = 0;
       break;
   }
-  if (m.back) Options.open = false;
+  if (m.back) OptionsMenu.open = 0;
 }
 
 // The first key (or button) that went down this frame, for the slot waited on.
@@ -120,93 +118,91 @@ int32_t NewKey(const int32_t* raw, bool button) {
 }
 
 void CaptureFrame(const int32_t* raw) {
-  const int32_t action = Options.keyRow;
-  const bool button = Options.keySlot == ACTION_KEYS;
+  const int32_t action = OptionsMenu.keyRow;
+  const bool button = OptionsMenu.keySlot == ACTION_KEYS;
   // Escape gives up waiting for a key, Back for a button.
   if (raw[button ? PAD_BACK : VK_ESCAPE_CODE] == 1) {
-    Options.capturing = false;
+    OptionsMenu.capturing = 0;
     return;
   }
   const int32_t code = NewKey(raw, button);
   if (code == NO_KEY) return;
   ActionKeys& keys = TheSettings.actions[action];
   const int32_t other = ActionUsing(TheSettings, code, action);
-  const int32_t sibling = button ? NO_KEY : keys.keys[1 - Options.keySlot];
+  const int32_t sibling = button ? NO_KEY : keys.keys[1 - OptionsMenu.keySlot];
   if (KeyReserved(code) || other >= 0 || code == sibling) {
-    Options.refusedFrames = REFUSAL_FRAMES;
-    Options.refusedBy = KeyReserved(code) ? -1 : other >= 0 ? other : action;
-    Options.capturing = false;
+    OptionsMenu.refusedFrames = REFUSAL_FRAMES;
+    OptionsMenu.refusedBy = KeyReserved(code) ? -1 : other >= 0 ? other : action;
+    OptionsMenu.capturing = 0;
     return;
   }
   if (button) {
     keys.button = code;
   } else {
-    keys.keys[Options.keySlot] = code;
+    keys.keys[OptionsMenu.keySlot] = code;
   }
-  Options.capturing = false;
+  OptionsMenu.capturing = 0;
   Changed();
 }
 
 void KeyListFrame(const Moves& m, const int32_t* raw) {
-  if (Options.capturing) {
+  if (OptionsMenu.capturing) {
     CaptureFrame(raw);
     return;
   }
-  const int32_t before = Options.keyRow * KEY_SLOTS + Options.keySlot;
-  Options.keyRow = (Options.keyRow + m.down - m.up + KEY_ROWS) % KEY_ROWS;
-  if (Options.keyRow < ACTION_COUNT)
-    Options.keySlot = (Options.keySlot + m.right - m.left + KEY_SLOTS) % KEY_SLOTS;
-  if (Options.keyRow * KEY_SLOTS + Options.keySlot != before) SendSound("play ppp from 0");
+  const int32_t before = OptionsMenu.keyRow * KEY_SLOTS + OptionsMenu.keySlot;
+  OptionsMenu.keyRow = (OptionsMenu.keyRow + m.down - m.up + KEY_ROWS) % KEY_ROWS;
+  if (OptionsMenu.keyRow < ACTION_COUNT)
+    OptionsMenu.keySlot = (OptionsMenu.keySlot + m.right - m.left + KEY_SLOTS) % KEY_SLOTS;
+  if (OptionsMenu.keyRow * KEY_SLOTS + OptionsMenu.keySlot != before) SendSound("play ppp from 0");
   // C (or X) empties the chosen slot.
-  if (Options.keyRow < ACTION_COUNT && (Pressed(raw, VK_C_CODE) || raw[PAD_X] == 1)) {
-    ActionKeys& keys = TheSettings.actions[Options.keyRow];
-    (Options.keySlot == ACTION_KEYS ? keys.button : keys.keys[Options.keySlot]) = NO_KEY;
+  if (OptionsMenu.keyRow < ACTION_COUNT && (Pressed(raw, VK_C_CODE) || raw[PAD_X] == 1)) {
+    ActionKeys& keys = TheSettings.actions[OptionsMenu.keyRow];
+    (OptionsMenu.keySlot == ACTION_KEYS ? keys.button : keys.keys[OptionsMenu.keySlot]) = NO_KEY;
     Changed();
   }
   if (m.act) {
-    if (Options.keyRow < ACTION_COUNT) {
-      Options.capturing = true;
-      Options.refusedFrames = 0;
-    } else if (Options.keyRow == KEY_ROW_RESET) {
+    if (OptionsMenu.keyRow < ACTION_COUNT) {
+      OptionsMenu.capturing = 1;
+      OptionsMenu.refusedFrames = 0;
+    } else if (OptionsMenu.keyRow == KEY_ROW_RESET) {
       DefaultKeys(TheSettings);
       Changed();
     } else {
-      Options.keyList = false;
+      OptionsMenu.keyList = 0;
     }
   }
-  if (m.back) Options.keyList = false;
+  if (m.back) OptionsMenu.keyList = 0;
 }
 
 }  // namespace
 
 void OpenOptions() {
-  Options.open = true;
-  Options.keyList = false;
-  Options.capturing = false;
-  Options.refusedFrames = 0;
-  Options.row = 0;
+  OptionsMenu.open = 1;
+  OptionsMenu.keyList = 0;
+  OptionsMenu.capturing = 0;
+  OptionsMenu.refusedFrames = 0;
+  OptionsMenu.row = 0;
   // What is held as the options open (the O) is no new press in them.
-  for (int32_t k = 0; k < KEY_CODES; ++k) Options.rawDown[k] = RawKeyIsDown(k);
+  for (int32_t k = 0; k < KEY_CODES; ++k) OptionsMenu.rawDown[k] = RawKeyIsDown(k);
   SendSound("play ppp from 0");
 }
 
 bool OptionsFrame() {
-  SampleKeys(Options.keys);
+  SampleKeys(OptionsMenu.keys);
   int32_t raw[KEY_CODES];
   for (int32_t k = 0; k < KEY_CODES; ++k) {
     const int32_t down = RawKeyIsDown(k);
-    raw[k] = down == 1 && Options.rawDown[k] == 0 ? 1 : 0;
-    Options.rawDown[k] = down;
+    raw[k] = down == 1 && OptionsMenu.rawDown[k] == 0 ? 1 : 0;
+    OptionsMenu.rawDown[k] = down;
   }
-  if (Options.refusedFrames > 0) Options.refusedFrames -= 1;
+  if (OptionsMenu.refusedFrames > 0) OptionsMenu.refusedFrames -= 1;
   const Moves m = ReadMoves(raw);
-  if (Options.keyList) {
+  if (OptionsMenu.keyList) {
     KeyListFrame(m, raw);
   } else {
     OptionsRowFrame(m);
   }
-  if (!Options.open) SaveSettings();
-  return Options.open;
+  if (OptionsMenu.open == 0) SaveSettings();
+  return OptionsMenu.open != 0;
 }
-
-void ResetOptionsScreen() { Options = OptionsScreen{}; }

@@ -8,7 +8,6 @@
 #include "field/popups.h"
 #include "field/rings.h"
 #include "field/rising.h"
-#include "field/vanish.h"
 #include "flow/keys.h"
 #include "flow/practice_screen.h"
 #include "flow/watch.h"
@@ -16,6 +15,7 @@
 #include "modes/mode_table.h"
 #include "modes/progression.h"
 #include "modes/records.h"
+#include "modes/vanish.h"
 #include "ports/ports.h"
 
 namespace {
@@ -47,17 +47,6 @@ void RiseOrVanish() {
     Rise(PlayKeys.pressed[VK_X_CODE]);
   } else if (Game.vanishWait == VANISH_WAIT) {
     Vanish(Game.chainCount);
-  }
-}
-
-// Every fifth rotation forces a rise; while rings wait the request is held back.
-void BrainAttackRule() {
-  if (Game.mode != MODE_BRAIN || Game.rotationsSinceRise < BRAIN_ROTATIONS) return;
-  if (Game.vanishWait > VANISH_WAIT) {
-    PlayKeys.pressed[VK_X_CODE] = 1;  // read by the next frame's rise
-    Game.rotationsSinceRise = 0;
-  } else {
-    Game.rotationsSinceRise = BRAIN_ROTATIONS;
   }
 }
 
@@ -98,8 +87,6 @@ int32_t GlowLevel(int32_t pendingScore, int32_t vanishWait) {
   const int32_t d = vanishWait - GLOW_FRAMES;
   return ((pendingScore - q) * d * d) / (GLOW_FRAMES * GLOW_FRAMES) + q;
 }
-
-bool PlaysFirstTrack(int32_t mode) { return mode <= MODE_SPEED_ATTACK; }
 
 void StartGame() {
   // A rise request or a skip left in the play flags by the last frame of the previous
@@ -163,7 +150,7 @@ int32_t PlayStep() {
   MoveAndRotate(PlayKeys.pressed);
   AgeScorePopups();
   AdvanceProgression();
-  BrainAttackRule();
+  RotationsForceRise();
   TakeNewRings();
 
   Game.glowLevel = GlowLevel(Game.pendingScore, Game.vanishWait);

@@ -2,11 +2,9 @@
 #pragma once
 #include <cstdint>
 
-constexpr int32_t BRAIN_ROTATIONS = 5;  // rotations per forced rise in BRAIN ATTACK
+#include "modes/mode_table.h"  // PlaysFirstTrack
 
 void StartGame();
-// The music of a mode: the first track for ENDLESS to SPEED ATTACK, the second for the rest.
-bool PlaysFirstTrack(int32_t mode);
 int32_t PlayStep();  // 0 go on, 1 game over (results), -1 abandoned with Escape
 
 // The sound of a ring detection: the first one after a vanish by the chain's value,

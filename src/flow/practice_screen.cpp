@@ -9,8 +9,6 @@
 #include "modes/records.h"
 #include "ports/ports.h"
 
-PracticeScreen Practice = {};
-
 namespace {
 
 int32_t Bound(int32_t v, int32_t low, int32_t high) { return v < low ? low : v > high ? high : v; }
@@ -35,7 +33,7 @@ int32_t NextUnlocked(int32_t mode, int32_t by) {
 }  // namespace
 
 void OpenPractice() {
-  Practice.open = true;
+  Practice.open = 1;
   Practice.row = PRACTICE_MODE;
   Practice.mode = ModeUnlocked(Game.titleSelection) != 0 ? Game.titleSelection : MODE_ENDLESS;
   TakeModeValues();
@@ -76,20 +74,18 @@ bool PracticeFrame() {
   }
   if (changed) SendSound("play ppp from 0");
   if (act && Practice.row == PRACTICE_START) {
-    Practice.open = false;
-    Practice.playing = true;
+    Practice.open = 0;
+    Practice.playing = 1;
     Game.titleSelection = Practice.mode;
     return true;
   }
-  if (back || (act && Practice.row == PRACTICE_BACK)) Practice.open = false;
+  if (back || (act && Practice.row == PRACTICE_BACK)) Practice.open = 0;
   return false;
 }
 
-void ResetPracticeScreen() { Practice = PracticeScreen{}; }
-
 int32_t GameStartSpeed() {
-  return Practice.playing ? Practice.speed : ModeTable[Game.mode].startSpeed;
+  return Practice.playing != 0 ? Practice.speed : ModeTable[Game.mode].startSpeed;
 }
 int32_t GameStartPanel() {
-  return Practice.playing ? Practice.panel : ModeTable[Game.mode].startPanel;
+  return Practice.playing != 0 ? Practice.panel : ModeTable[Game.mode].startPanel;
 }

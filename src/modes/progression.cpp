@@ -7,8 +7,6 @@
 #include "modes/mode_table.h"
 #include "ports/ports.h"
 
-int32_t lastProgressRise = 0;
-
 namespace {
 
 constexpr int32_t COMMON_CAP = 100;        // common growth stops at 100
@@ -103,13 +101,24 @@ int32_t CheckModeClear() {
   return 1;
 }
 
+void RotationsForceRise() {
+  const int32_t n = ModeTable[Game.mode].rotationsPerRise;
+  if (n == 0 || Game.rotationsSinceRise < n) return;
+  if (Game.vanishWait > VANISH_WAIT) {
+    PlayKeys.pressed[VK_X_CODE] = 1;  // read by the next frame's rise
+    Game.rotationsSinceRise = 0;
+  } else {
+    Game.rotationsSinceRise = n;
+  }
+}
+
 // The time limit waits until the last detected ring has vanished and been scored.
 int32_t CheckGameEnd(int32_t vanishWait) {
   for (int32_t c = 0; c < FIELD_COLUMNS; ++c)
     if (TheField.overflow[c] == 1) return 1;
   switch (Game.mode) {
     case MODE_3MIN:
-      return Game.frameCount >= TIME_LIMIT_3MIN && vanishWait > VANISH_WAIT;
+      return Game.frameCount >= ModeTable[MODE_3MIN].timeLimit && vanishWait > VANISH_WAIT;
     case MODE_100LINE:
       return Game.upline == LINE_GOAL;
     case MODE_FULL:

@@ -2,13 +2,13 @@
 #pragma once
 #include <cstdint>
 
-// FULL's goal and its end, and the score below which a FULL game sets no record.
-constexpr int32_t FULL_GOAL = 100000;      // points
-constexpr int32_t TIME_LIMIT_3MIN = 9000;  // frames, 3 minutes: 3MIN ATTACK's clock
-
-extern int32_t lastProgressRise;  // rise count of the last progression step; kept across games
+#include "game/game_state.h"   // lastProgressRise
+#include "modes/mode_table.h"  // FULL_GOAL, TIME_LIMIT_3MIN
 
 void AdvanceProgression();
-void ComputeLevel();                       // LEVEL = (SPEED + PANEL) / 2, once per play frame
-int32_t CheckModeClear();                  // 1 once per game when the goal is first met
+void ComputeLevel();       // LEVEL = (SPEED + PANEL) / 2, once per play frame
+int32_t CheckModeClear();  // 1 once per game when the goal is first met
+// Forced rises by rotations (BRAIN ATTACK): the rise request goes into the play pair's
+// presses for the next frame, held back while rings wait.
+void RotationsForceRise();
 int32_t CheckGameEnd(int32_t vanishWait);  // 1 when the game is over

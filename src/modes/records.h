@@ -2,17 +2,16 @@
 #pragma once
 #include <cstdint>
 
-#include "game/game_state.h"  // MODE_COUNT
+#include "game/game_state.h"  // MODE_COUNT, RecordTable, unlockStage
 
 constexpr int32_t RECORD_MASK = 0xFFFFFF;  // bits 0..23: the record
 constexpr int32_t CLEARED_FLAG = 1 << 24;  // bit 24: the mode was cleared
 constexpr int32_t UNLOCK_STAGES = 6;       // entries of UnlockTable, stages 0..5
+constexpr int32_t RANK_LETTERS = 5;        // "D" .. "S"
 
-extern int32_t RecordTable[MODE_COUNT];  // one word per mode
-extern int32_t unlockStage;              // set by ComputeUnlockStage at each title entry
-extern const int32_t UnlockTable[];      // highest startable mode for each stage
-extern const int32_t RankThresholds[MODE_COUNT][5];  // per mode, the values of "D" .. "S"
-extern const char* const RankLetters[5];             // "D", "C", "B", "A", "S"
+extern const int32_t UnlockTable[UNLOCK_STAGES];      // highest startable mode for each stage
+extern const int32_t RankThresholds[][RANK_LETTERS];  // per mode, the values of "D" .. "S"
+extern const char* const RankLetters[RANK_LETTERS];   // "D", "C", "B", "A", "S"
 
 void ResetRecords();                                   // all nine words 0
 int32_t RankLetterIndex(int32_t mode, int32_t value);  // 0..4

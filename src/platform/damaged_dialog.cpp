@@ -8,12 +8,12 @@
 
 #include <cstdint>
 
-#include "draw/text.h"
 #include "platform/keyboard.h"
 #include "platform/scaling.h"
 #include "platform/text_layer.h"
 #include "platform/window.h"
-#include "ports/surface.h"
+#include "ports/pixels.h"
+#include "ports/text.h"
 
 namespace {
 constexpr int32_t DIALOG_WIDTH = 320;   // pixels

@@ -15,12 +15,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "draw/paint.h"
-#include "draw/sheets.h"
-#include "draw/text.h"
-#include "flow/frame_loop.h"
 #include "game/settings.h"
-#include "modes/save_file.h"
 #include "platform/bindings.h"
 #include "platform/damaged_dialog.h"
 #include "platform/display_loss.h"
@@ -34,14 +29,13 @@
 #include "platform/text_layer.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
+#include "ports/pixels.h"
 #include "ports/ports.h"
-#include "ports/surface.h"
-#include "replay/replays.h"
+#include "ports/text.h"
+#include "program/program.h"
 
 namespace {
 constexpr const char* SAVE_FILE = "save.dat";
-
-bool savesRecords = true;  // false for a --replay run: its records are borrowed
 
 // The closing step's sounds and save; also what a lost display runs before the end.
 void CloseSoundsAndSave() {
@@ -49,8 +43,7 @@ void CloseSoundsAndSave() {
   for (const char* command : SOUND_CLOSE_COMMANDS) SendSound(command);
   SoundShutdown();
   SetSoundSink(nullptr);
-  StopReplay();  // a playback under way gives back the records it borrowed first
-  TestEvent("saved %d", savesRecords && SaveRecordsFile(SAVE_FILE) ? 1 : 0);
+  TestEvent("saved %d", CoreClose(SAVE_FILE) ? 1 : 0);  // never in a --replay run
 }
 
 uint32_t SdlClock() { return SDL_GetTicks(); }
@@ -73,18 +66,15 @@ void SaveChangedSettings() { SaveSettingsFile(); }
 // picture cannot change, so once it is painted it is not painted again, and the window
 // presents nothing new: a pause costs next to nothing.
 void RunFrames() {
-  bool stillPainted = false;  // the back buffer holds the paused game's picture
   while (PumpEvents()) {
-    const int32_t frames = LogicFramesPerPace();
+    const int32_t frames = CoreFramesPerPace();
     for (int32_t n = 0; n < frames; ++n) {
-      RunToPacePoint();
-      if (ReplayOver()) return;  // the last picture of the replay stays until the window goes
-      if (!(GamePaused() && stillPainted)) PaintScreen(BackBuffer);
-      stillPainted = GamePaused();
+      if (!CoreFrame()) return;  // the last picture of the replay stays until the window goes
+      CorePaint(BackBuffer);
     }
     if (PresentBackBuffer() && TestEventsOn()) WaitForDisplay();
     ReportFrameEvents();
-    PaceFrame();
+    CorePace();
   }
 }
 }  // namespace
@@ -107,18 +97,15 @@ int main(int argc, char** argv) {
   }
 
   const bool replayRun = options.replay != nullptr;
-  savesRecords = !replayRun;
   SetProblemSink(PrintProblem);
   UsePosixFiles();
-  InstallReplays();
   // A replay that cannot be played says why before any window opens.
-  if (replayRun && !PlayReplayFile(options.replay)) return 1;
+  if (!CoreStart(options.replay, static_cast<uint32_t>(std::time(nullptr)))) return 1;
 
   UseSettingsFile(options.settings);
   LoadSettingsFile();
 
   TestEventsStartup();
-  RandomSeed(static_cast<uint32_t>(std::time(nullptr)));
   InstallClosingSignals();
   // The command line's scale and fullscreen come before the remembered ones.
   const int32_t scale = options.scale != SCALE_AUTOMATIC ? options.scale : TheSettings.windowScale;
@@ -127,15 +114,14 @@ int main(int argc, char** argv) {
   SetPictureFill(TheSettings.picture == PICTURE_FILL_SCREEN);
   SetScaleLimitSource(FittingScale);
   SetSettingsHooks(ApplyChangedSettings, SaveChangedSettings);
-  SetWindowAwayHook(RequestPause);  // a game in play pauses when the player turns away
+  SetWindowAwayHook(CoreAway);  // a game in play pauses when the player turns away
   TextLayerStartup();
   SetTextLayer(DrawTextRun);
   SetKeySource(BoundKeyDown);
   SetRawKeySource(VirtualKeyDown);
   SetClock(SdlClock, SdlSleep);
-  LoadSheets();
   SetDamagedFileNotice(ShowDamagedFileDialog);
-  if (!replayRun) LoadRecordsFile(SAVE_FILE);
+  CoreReadRecords(SAVE_FILE);
   ApplySoundSettings();
   SoundStartup();
   SetSoundSink(SoundCommand);
@@ -151,5 +137,5 @@ int main(int argc, char** argv) {
   TextLayerShutdown();
   WindowShutdown();
   TestEventsShutdown();
-  return replayRun && ReplayFailed() ? 1 : 0;
+  return CoreRunFailed() ? 1 : 0;
 }

@@ -10,14 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "field/field.h"
-#include "flow/frame_loop.h"
-#include "flow/options_screen.h"
-#include "flow/practice_screen.h"
-#include "game/game_state.h"
 #include "game/settings.h"
 #include "platform/window.h"
-#include "replay/replays.h"
+#include "program/program.h"
 
 namespace {
 
@@ -65,8 +60,8 @@ void ReportRings() {
 }
 
 void ReportScreens() {
-  if (ReplayRunning() != reported.replay) TestEvent("replay %d", ReplayRunning() ? 1 : 0);
-  reported.replay = ReplayRunning();
+  if (CoreReplayRunning() != reported.replay) TestEvent("replay %d", CoreReplayRunning() ? 1 : 0);
+  reported.replay = CoreReplayRunning();
   const bool wasTitle = reported.screenPhase == 0;
   const bool wasPlay = reported.screenPhase == 1 && reported.resultsCounter == 0;
   if (Game.screenPhase == 0) {
@@ -83,8 +78,8 @@ void ReportScreens() {
   } else if (Game.resultsCounter > 0 && Game.resultsCounter != reported.resultsCounter) {
     TestEvent("results %d", Game.resultsCounter);
   }
-  if (GamePaused() != reported.paused) TestEvent("pause %d", GamePaused() ? 1 : 0);
-  reported.paused = GamePaused();
+  if (CorePaused() != reported.paused) TestEvent("pause %d", CorePaused() ? 1 : 0);
+  reported.paused = CorePaused();
   reported.screenPhase = Game.screenPhase;
   reported.resultsCounter = Game.resultsCounter;
   reported.titleSelection = Game.titleSelection;
@@ -93,9 +88,10 @@ void ReportScreens() {
 // The place in the menus the title opens: a row of the options, a slot of the list of
 // keys (waiting for a key or not), a row of practice; -1 when none is open.
 int32_t MenuPlace() {
-  if (Options.open && Options.keyList)
-    return 1000 + 100 * Options.keyRow + 10 * Options.keySlot + (Options.capturing ? 1 : 0);
-  if (Options.open) return Options.row;
+  if (OptionsMenu.open && OptionsMenu.keyList)
+    return 1000 + 100 * OptionsMenu.keyRow + 10 * OptionsMenu.keySlot +
+           (OptionsMenu.capturing ? 1 : 0);
+  if (OptionsMenu.open) return OptionsMenu.row;
   if (Practice.open) return 500 + Practice.row;
   return -1;
 }

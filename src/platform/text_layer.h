@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "draw/text.h"
+#include "ports/text.h"
 
 // Opens the faces: a Latin face for labels, and for Shift-JIS IPA Gothic or else any face
 // fontconfig says covers Japanese. A missing face prints one line naming a Debian package

@@ -17,7 +17,7 @@
 #include "platform/scaling.h"
 #include "platform/settings_file.h"
 #include "platform/window_icon.h"
-#include "ports/surface.h"
+#include "ports/pixels.h"
 
 namespace {
 SDL_Window* window = nullptr;

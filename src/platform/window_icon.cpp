@@ -2,8 +2,8 @@
 // sheet at 64 pixels, the same picture the installed icons show.
 #include "platform/window_icon.h"
 
-#include "draw/sheets.h"
 #include "platform/icon_picture.h"
+#include "ports/pixels.h"
 #include "sheet_bmps.h"
 
 namespace {

@@ -39,19 +39,16 @@ SettingsHook settingsApply = NoSettingsHook;
 SettingsHook settingsSave = NoSettingsHook;
 KeyDownSource rawKeySource = nullptr;  // nullptr: the key state as the game reads it
 ScaleLimitSource scaleLimit = OneScale;
-uint32_t randomState = 1;  // as an unseeded C library rand()
 }  // namespace
 
 void SetSoundSink(SoundSink sink) { soundSink = sink ? sink : SilentSound; }
 void SendSound(const char* command) { soundSink(command); }
 
 // Linear congruential generator with the classic 15-bit output of rand().
-void RandomSeed(uint32_t seed) { randomState = seed; }
-int32_t RandomNext() {
-  randomState = randomState * 214013u + 2531011u;
-  return static_cast<int32_t>((randomState >> 16) & 0x7FFF);
+int32_t RandomStep(uint32_t& state) {
+  state = state * 214013u + 2531011u;
+  return static_cast<int32_t>((state >> 16) & 0x7FFF);
 }
-uint32_t RandomState() { return randomState; }
 
 void SetKeySource(KeyDownSource source) { keySource = source ? source : NoKeys; }
 int32_t KeyIsDown(int32_t keyCode) {

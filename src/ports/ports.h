@@ -1,7 +1,7 @@
-// The narrow doors between the game core and the machine: sound commands, the
-// rules' random source, the key state, the millisecond clock and sleep, whole-file reads
-// and replaces and the making of a folder, the damaged-save-file notice, the one-line
-// account of a problem and the player's language. The core calls only these; the platform
+// The narrow doors between the game core and the machine: sound commands, the generator
+// of the rules' random source, the key state, the millisecond clock and sleep, whole-file
+// reads and replaces and the making of a folder, the damaged-save-file notice, the
+// one-line account of a problem and the player's language. The core calls only these; the platform
 // (or a test) plugs in.
 #pragma once
 #include <cstdint>
@@ -11,10 +11,9 @@ using SoundSink = void (*)(const char* command);
 void SetSoundSink(SoundSink sink);  // nullptr restores the silent default
 void SendSound(const char* command);
 
-// Random source of the rules: integers 0..32767, one instance, seedable.
-void RandomSeed(uint32_t seed);  // the seed is the state: RandomSeed(RandomState()) changes nothing
-int32_t RandomNext();
-uint32_t RandomState();
+// The generator of the rules' random source: the next integer 0..32767 from the state,
+// which it advances (the state itself is kept in the core's record).
+int32_t RandomStep(uint32_t& state);
 
 // Key state: 1 while the key with this virtual-key code (0..254) is down, else 0.
 using KeyDownSource = int32_t (*)(int32_t keyCode);

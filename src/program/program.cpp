@@ -1,27 +1,60 @@
-// ResetProgram: every room's program-start values, in the order of the rooms.
+// The core's face to the platform: start-up, the paced frame, its painting, the closing
+// step, and the program-start reset.
 #include "program/program.h"
 
-#include "draw/field_draw.h"
-#include "field/field.h"
-#include "field/popups.h"
-#include "field/rising.h"
+#include "draw/paint.h"
+#include "draw/sheets.h"
 #include "flow/frame_loop.h"
-#include "game/game_state.h"
-#include "modes/progression.h"
-#include "modes/records.h"
-#include "ports/ports.h"
+#include "modes/save_file.h"
 #include "replay/replays.h"
 
+namespace {
+bool replayRun = false;     // the run plays one replay file and ends with it
+bool stillPainted = false;  // the target holds the paused game's picture
+}  // namespace
+
+bool CoreStart(const char* replayFile, uint32_t seed) {
+  replayRun = replayFile != nullptr;
+  InstallReplays();
+  if (replayRun && !PlayReplayFile(replayFile)) return false;
+  RandomSeed(seed);
+  LoadSheets();
+  return true;
+}
+
+void CoreReadRecords(const char* saveFile) {
+  if (!replayRun) LoadRecordsFile(saveFile);
+}
+
+int32_t CoreFramesPerPace() { return LogicFramesPerPace(); }
+
+bool CoreFrame() {
+  RunToPacePoint();
+  return !ReplayOver();
+}
+
+// A paused game's picture cannot change, so once it is painted it is not painted again:
+// a pause costs next to nothing.
+bool CorePaint(Surface& target) {
+  const bool painted = !(GamePaused() && stillPainted);
+  if (painted) PaintScreen(target);
+  stillPainted = GamePaused();
+  return painted;
+}
+
+void CorePace() { PaceFrame(); }
+void CoreAway() { RequestPause(); }
+bool CorePaused() { return GamePaused(); }
+bool CoreReplayRunning() { return ReplayRunning(); }
+
+bool CoreClose(const char* saveFile) {
+  StopReplay();
+  return !replayRun && SaveRecordsFile(saveFile);
+}
+
+bool CoreRunFailed() { return replayRun && ReplayFailed(); }
+
 void ResetProgram() {
-  RandomSeed(1);
-  ResetGameState();
-  ResetField();
-  ResetRiseTimers();
-  ResetScorePopups();
-  ResetRecords();
-  unlockStage = 0;
-  lastProgressRise = 0;
-  ResetFrameLoop();
-  ResetSpriteVariants();
+  Core = CORE_START;
   ResetReplays();
 }

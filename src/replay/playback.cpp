@@ -27,20 +27,6 @@ constexpr int32_t RESULTS_STOP_FRAMES = 100;  // 2 s at each stop of the results
 constexpr int32_t NAME_BYTES = 160;           // the file's name as the messages give it
 constexpr int32_t MESSAGE_BYTES = 512;
 
-// What a playback changes that the session it runs in must find again afterwards.
-struct Session {
-  GameState game;
-  Field field;
-  RiseTimers rise;
-  ScorePopup popups[POPUP_SLOTS];
-  int32_t nextPopup;
-  int32_t lastProgressRise;
-  int32_t records[MODE_COUNT];
-  int32_t unlockStage;
-  uint32_t random;
-  uint32_t spriteVariants;
-};
-
 uint8_t file[REPLAY_BYTES_MAX];  // the loaded replay
 
 struct Playback {
@@ -57,7 +43,7 @@ struct Playback {
   int32_t frame = 0;   // play frames fed so far
   int32_t atStop = 0;  // results frames at the current stop
   char name[NAME_BYTES] = {};
-  Session saved{};
+  CoreState saved{};  // the session the playback borrowed: the whole core record
 };
 Playback pb;
 
@@ -71,33 +57,15 @@ void Report(const char* format, ...) {
   ReportProblem(line);
 }
 
-void Save(Session& s) {
-  s.game = Game;
-  s.field = TheField;
-  s.rise = RiseState;
-  for (int32_t i = 0; i < POPUP_SLOTS; ++i) s.popups[i] = ScorePopups[i];
-  s.nextPopup = nextPopup;
-  s.lastProgressRise = lastProgressRise;
-  for (int32_t m = 0; m < MODE_COUNT; ++m) s.records[m] = RecordTable[m];
-  s.unlockStage = unlockStage;
-  s.random = RandomState();
-  s.spriteVariants = SpriteVariantState();
-}
-
-// The pacing goes on from now, not from when the playback began.
-void Restore(const Session& s) {
-  const uint32_t tick = Game.lastFrameTick;
-  Game = s.game;
-  Game.lastFrameTick = tick;
-  TheField = s.field;
-  RiseState = s.rise;
-  for (int32_t i = 0; i < POPUP_SLOTS; ++i) ScorePopups[i] = s.popups[i];
-  nextPopup = s.nextPopup;
-  lastProgressRise = s.lastProgressRise;
-  for (int32_t m = 0; m < MODE_COUNT; ++m) RecordTable[m] = s.records[m];
-  unlockStage = s.unlockStage;
-  RandomSeed(s.random);
-  SetSpriteVariantState(s.spriteVariants);
+// The session goes back as it was but for what goes on from now: the pacing, the frame
+// loop's step, and the keyboard's last sample (the shared previous keys), which the next
+// title frame's presses are taken against. The key pairs go back too; each is sampled
+// afresh before it is read.
+void Restore(CoreState& saved) {
+  saved.game.lastFrameTick = Game.lastFrameTick;
+  saved.loop = Core.loop;
+  std::memcpy(saved.previousKeys, Core.previousKeys, sizeof saved.previousKeys);
+  Core = saved;
 }
 
 // Everything the recorded game started from that StartGame does not set.
@@ -205,7 +173,7 @@ void PlaybackStart() {
   pb.fast = false;
   pb.frame = 0;
   pb.atStop = 0;
-  Save(pb.saved);
+  pb.saved = Core;
   ApplyStart(pb.info);
   StartKeyRuns(pb.keys, file + REPLAY_HEADER_BYTES, pb.info.keyBytes);
 }

@@ -10,7 +10,7 @@
 
 #include "draw/text.h"
 #include "platform/text_layer.h"
-#include "ports/surface.h"
+#include "ports/pixels.h"
 
 namespace {
 void WritePicture(std::vector<unsigned char>& rgb) {

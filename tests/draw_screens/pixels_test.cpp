@@ -14,7 +14,7 @@
 #include "game/game_state.h"
 #include "modes/records.h"
 #include "platform/text_layer.h"
-#include "ports/surface.h"
+#include "ports/pixels.h"
 #include "program/program.h"
 
 namespace {

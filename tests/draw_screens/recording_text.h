@@ -13,7 +13,7 @@
 #include "field/rising.h"
 #include "game/game_state.h"
 #include "modes/records.h"
-#include "ports/surface.h"
+#include "ports/pixels.h"
 #include "program/program.h"
 #include "support/fakes.h"
 

@@ -12,7 +12,7 @@
 #include "field/popups.h"
 #include "field/rings.h"
 #include "field/rising.h"
-#include "field/vanish.h"
+#include "modes/vanish.h"
 #include "flow/options_screen.h"
 #include "flow/play.h"
 #include "flow/practice_screen.h"
@@ -22,7 +22,7 @@
 #include "modes/records.h"
 #include "platform/text_layer.h"
 #include "png_file.h"
-#include "ports/surface.h"
+#include "ports/pixels.h"
 #include "program/program.h"
 
 namespace {
@@ -128,13 +128,13 @@ void ResultsScreens() {
 // The menus the title opens: the options, the list of keys waiting for a key, practice.
 void Menus() {
   Fresh();
-  Options.open = true;
-  Options.row = OPTION_PICTURE;
+  OptionsMenu.open = true;
+  OptionsMenu.row = OPTION_PICTURE;
   Shot("options.png");
-  Options.keyList = true;
-  Options.keyRow = ACTION_TURN;
-  Options.keySlot = 1;
-  Options.capturing = true;
+  OptionsMenu.keyList = true;
+  OptionsMenu.keyRow = ACTION_TURN;
+  OptionsMenu.keySlot = 1;
+  OptionsMenu.capturing = true;
   Shot("options-keys.png");
   Fresh();
   Practice.open = true;

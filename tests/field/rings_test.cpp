@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "field/cursor.h"
-#include "field/vanish.h"
+#include "modes/vanish.h"
 #include "field_fixture.h"
 #include "field_picture.h"
 

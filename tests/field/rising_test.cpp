@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "field/field.h"
-#include "field/vanish.h"
+#include "modes/vanish.h"
 #include "field_fixture.h"
 
 namespace {

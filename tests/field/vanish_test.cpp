@@ -1,5 +1,5 @@
 // The vanish of a waiting chain: what is cleared, what is scored, what is kept.
-#include "field/vanish.h"
+#include "modes/vanish.h"
 
 #include <gtest/gtest.h>
 

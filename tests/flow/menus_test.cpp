@@ -49,7 +49,7 @@ class Menus : public ::testing::Test {
 
 TEST_F(Menus, OptionsChangeTheSettingsAtOnceAndSaveThemOnceAsTheyClose) {
   Press(VK_O_CODE);
-  ASSERT_TRUE(Options.open);
+  ASSERT_TRUE(OptionsMenu.open);
   EXPECT_EQ(Game.screenPhase, 0);
   // Each row, changed by Right (or Z), and what it changes.
   struct Case {
@@ -70,7 +70,7 @@ TEST_F(Menus, OptionsChangeTheSettingsAtOnceAndSaveThemOnceAsTheyClose) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
-    while (Options.row != c.row) Press(VK_DOWN_CODE);
+    while (OptionsMenu.row != c.row) Press(VK_DOWN_CODE);
     EXPECT_EQ(TheSettings.*c.field, c.before);
     const int32_t appliedBefore = applied;
     Press(c.key);
@@ -78,17 +78,17 @@ TEST_F(Menus, OptionsChangeTheSettingsAtOnceAndSaveThemOnceAsTheyClose) {
     EXPECT_EQ(applied, appliedBefore + 1);
   }
   // The volume stops at its ends, the scale at the largest that fits.
-  while (Options.row != OPTION_SCALE) Press(VK_UP_CODE);
+  while (OptionsMenu.row != OPTION_SCALE) Press(VK_UP_CODE);
   for (int32_t i = 0; i < 6; ++i) Press(VK_RIGHT_CODE);
   EXPECT_EQ(TheSettings.windowScale, 4);
   EXPECT_EQ(saved, 0);
   // Reset all, then Escape: back to the title, saved once, and the Escape starts nothing.
-  while (Options.row != OPTION_RESET_ALL) Press(VK_DOWN_CODE);
+  while (OptionsMenu.row != OPTION_RESET_ALL) Press(VK_DOWN_CODE);
   Press(VK_Z_CODE);
   Settings defaults = DefaultSettings();
   EXPECT_EQ(std::memcmp(&TheSettings, &defaults, sizeof defaults), 0);
   Frame({VK_ESCAPE_CODE, VK_Z_CODE});
-  EXPECT_FALSE(Options.open);
+  EXPECT_FALSE(OptionsMenu.open);
   EXPECT_EQ(saved, 1);
   Frame({VK_ESCAPE_CODE, VK_Z_CODE});  // held on into the title: no new press
   EXPECT_EQ(Game.screenPhase, 0);
@@ -96,10 +96,10 @@ TEST_F(Menus, OptionsChangeTheSettingsAtOnceAndSaveThemOnceAsTheyClose) {
 
 TEST_F(Menus, TheListOfKeysTakesANewKeyAndRefusesOneInUse) {
   Press(VK_O_CODE);
-  while (Options.row != OPTION_KEYS) Press(VK_DOWN_CODE);
+  while (OptionsMenu.row != OPTION_KEYS) Press(VK_DOWN_CODE);
   Press(VK_Z_CODE);
-  ASSERT_TRUE(Options.keyList);
-  while (Options.keyRow != ACTION_TURN) Press(VK_DOWN_CODE);
+  ASSERT_TRUE(OptionsMenu.keyList);
+  while (OptionsMenu.keyRow != ACTION_TURN) Press(VK_DOWN_CODE);
   Press(VK_RIGHT_CODE);  // the second key slot
   struct Case {
     int32_t key;        // pressed while the slot waits
@@ -116,19 +116,19 @@ TEST_F(Menus, TheListOfKeysTakesANewKeyAndRefusesOneInUse) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    if (!Options.capturing) Press(VK_Z_CODE);
-    ASSERT_TRUE(Options.capturing);
+    if (!OptionsMenu.capturing) Press(VK_Z_CODE);
+    ASSERT_TRUE(OptionsMenu.capturing);
     Press(c.key);
     EXPECT_EQ(TheSettings.actions[ACTION_TURN].keys[1], c.takes);
     if (c.refusedBy == -2) {
-      EXPECT_EQ(Options.refusedFrames, 0);
+      EXPECT_EQ(OptionsMenu.refusedFrames, 0);
     } else {
-      EXPECT_GT(Options.refusedFrames, 0);
-      EXPECT_EQ(Options.refusedBy, c.refusedBy);
-      EXPECT_FALSE(Options.capturing);
+      EXPECT_GT(OptionsMenu.refusedFrames, 0);
+      EXPECT_EQ(OptionsMenu.refusedBy, c.refusedBy);
+      EXPECT_FALSE(OptionsMenu.capturing);
     }
   }
-  EXPECT_FALSE(Options.capturing);
+  EXPECT_FALSE(OptionsMenu.capturing);
   // The button slot takes a button; Escape while waiting keeps what was there.
   Press(VK_RIGHT_CODE);
   Press(VK_Z_CODE);
@@ -137,47 +137,47 @@ TEST_F(Menus, TheListOfKeysTakesANewKeyAndRefusesOneInUse) {
   Press(VK_LEFT_CODE);
   Press(VK_Z_CODE);
   Press(VK_ESCAPE_CODE);
-  EXPECT_FALSE(Options.capturing);
+  EXPECT_FALSE(OptionsMenu.capturing);
   EXPECT_EQ(TheSettings.actions[ACTION_TURN].keys[1], 'A');
   // C empties a slot; reset keys brings the defaults back.
   Press(VK_C_CODE);
   EXPECT_EQ(TheSettings.actions[ACTION_TURN].keys[1], NO_KEY);
-  while (Options.keyRow != KEY_ROW_RESET) Press(VK_DOWN_CODE);
+  while (OptionsMenu.keyRow != KEY_ROW_RESET) Press(VK_DOWN_CODE);
   Press(VK_Z_CODE);
   EXPECT_EQ(TheSettings.actions[ACTION_TURN].button, PAD_A);
   Press(VK_ESCAPE_CODE);
-  EXPECT_FALSE(Options.keyList);
-  EXPECT_TRUE(Options.open);
+  EXPECT_FALSE(OptionsMenu.keyList);
+  EXPECT_TRUE(OptionsMenu.open);
 }
 
 // The controller's own button codes only: Back opens, the D-pad moves and changes, A acts,
 // B goes back.
 TEST_F(Menus, AControllerAloneReachesAndChangesEveryOption) {
   Press(PAD_BACK);
-  ASSERT_TRUE(Options.open);
+  ASSERT_TRUE(OptionsMenu.open);
   Settings before = TheSettings;
   for (int32_t row = 0; row < OPTION_KEYS; ++row) {
     SCOPED_TRACE(row);
-    EXPECT_EQ(Options.row, row);
+    EXPECT_EQ(OptionsMenu.row, row);
     before = TheSettings;
     Press(row <= OPTION_EFFECTS ? PAD_DPAD_LEFT : PAD_DPAD_RIGHT);
     EXPECT_NE(std::memcmp(&before, &TheSettings, sizeof before), 0);
     Press(PAD_DPAD_DOWN);
   }
   Press(PAD_A);  // KEYS
-  ASSERT_TRUE(Options.keyList);
+  ASSERT_TRUE(OptionsMenu.keyList);
   Press(PAD_DPAD_LEFT);  // from the first key slot round to the button slot
-  EXPECT_EQ(Options.keySlot, ACTION_KEYS);
+  EXPECT_EQ(OptionsMenu.keySlot, ACTION_KEYS);
   Press(PAD_A);
   Press(PAD_LB);
   EXPECT_EQ(TheSettings.actions[ACTION_UP].button, PAD_LB);
   Press(PAD_B);
-  EXPECT_FALSE(Options.keyList);
+  EXPECT_FALSE(OptionsMenu.keyList);
   Press(PAD_DPAD_DOWN);  // reset all
   Press(PAD_A);
   EXPECT_EQ(TheSettings.actions[ACTION_UP].button, PAD_DPAD_UP);
   Press(PAD_B);
-  EXPECT_FALSE(Options.open);
+  EXPECT_FALSE(OptionsMenu.open);
   EXPECT_EQ(saved, 1);
   // Y opens practice, and the controller starts it.
   Press(PAD_Y);

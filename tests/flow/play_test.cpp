@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "field/rising.h"
-#include "field/vanish.h"
+#include "modes/vanish.h"
 #include "flow/play.h"
 #include "modes/mode_table.h"
 #include "support/flow_support.h"

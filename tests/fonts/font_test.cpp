@@ -12,7 +12,7 @@
 
 #include "draw/text.h"
 #include "platform/text_layer.h"
-#include "ports/surface.h"
+#include "ports/pixels.h"
 
 namespace {
 

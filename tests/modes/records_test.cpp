@@ -25,7 +25,7 @@ constexpr int32_t ClearedUpTo(int32_t last) { return (1 << (last + 1)) - 1; }  /
 constexpr int32_t HIGH_BITS = static_cast<int32_t>(0xFE000000u);  // bits 25..31
 
 void Played(int32_t mode, int32_t score, int32_t upline) {
-  ResetGameState();
+  Game = CORE_START.game;
   Game.mode = mode;
   Game.score = score;
   Game.upline = upline;

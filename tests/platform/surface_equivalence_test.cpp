@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "ports/surface.h"
+#include "ports/pixels.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ports/surface.h"
+#include "ports/pixels.h"
 
 // The expected pictures are laid out row by row, as they look.
 // clang-format off

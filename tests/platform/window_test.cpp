@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/virtual_keys.h"
+#include "ports/pixels.h"
 #include "ports/ports.h"
-#include "ports/surface.h"
 
 namespace {
 

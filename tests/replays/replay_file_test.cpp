@@ -223,7 +223,7 @@ TEST(ReplayFile, TheFolderHoldsTwentyLastFilesAndOneBestOfEachMode) {
 }
 
 TEST(ReplayFile, TheFieldChecksumSeesEveryValueButTheGeneratorBlock) {
-  ResetField();
+  TheField = FIELD_START;
   const uint32_t empty = FieldChecksum();
   const Field start = TheField;
   int32_t* words = reinterpret_cast<int32_t*>(&TheField);
@@ -234,7 +234,7 @@ TEST(ReplayFile, TheFieldChecksumSeesEveryValueButTheGeneratorBlock) {
     const bool inBlock = i >= blockFrom && i < blockFrom + FIELD_COLUMNS * BLOCK_ROWS;
     EXPECT_EQ(FieldChecksum() != empty, !inBlock) << "word " << i;
   }
-  ResetField();
+  TheField = FIELD_START;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include "field/field.h"
 #include "field/rings.h"
-#include "field/vanish.h"
+#include "modes/vanish.h"
 #include "game/game_state.h"
 #include "ports/ports.h"
 #include "support/random_keys.h"

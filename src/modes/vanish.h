@@ -2,8 +2,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr int32_t SCORE_LIMIT = 999999;      // SCORE shows six digits
-constexpr int32_t BIGRING_THRESHOLD = 3000;  // points: smaller chains cost points in BIGRING
+constexpr int32_t SCORE_LIMIT = 999999;  // SCORE shows six digits
 
 // (corners + 3 x enclosed) x (ring panels - 4) x 10
 int32_t ChainValue(int32_t ringCount, int32_t cornerCount, int32_t enclosedCount);

@@ -1,10 +1,11 @@
 // The vanish of the chain waiting on the field: the marks go, the chain's value goes
-// to SCORE (off it in BIGRING for small chains) and into the statistics.
-#include "field/vanish.h"
+// to SCORE (off it where the mode makes small chains cost points) and into the statistics.
+#include "modes/vanish.h"
 
 #include "field/field.h"
 #include "field/rising.h"
 #include "game/game_state.h"
+#include "modes/mode_table.h"
 #include "ports/ports.h"
 
 int32_t ChainValue(int32_t ringCount, int32_t cornerCount, int32_t enclosedCount) {
@@ -23,7 +24,7 @@ void Vanish(int32_t& chainCount) {
     }
   }
   const int32_t value = ChainValue(f.ringCount, f.cornerCount, f.enclosedCount);
-  if (Game.mode == MODE_BIGRING && value < BIGRING_THRESHOLD)
+  if (ChainCostsPoints(Game.mode, value))
     Game.score -= value;
   else
     Game.score += value;

@@ -1,6 +1,6 @@
-// The 360 x 480 back buffer and the sheets as plain XRGB8888 pixel arrays, and the
-// handful of drawing operations the screens are built from, each pixel-exact and
-// clipped to its surface. No library behind it: this is the whole drawing table.
+// The 360 x 480 back buffer and the sheets as plain XRGB8888 pixel arrays, the handful
+// of pixel operations the screens are built from, each pixel-exact and clipped to its
+// surface, and the decoding of an 8-bit palette BMP into pixels. No library behind it.
 #pragma once
 #include <cstdint>
 
@@ -53,3 +53,7 @@ void FillRect(Surface& dst, int32_t left, int32_t top, int32_t right, int32_t bo
 // width 3 also covers one pixel on each side of it.
 void DrawLine(Surface& dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t width,
               Colour pen);
+
+// Decodes an 8-bit palette BMP into pixels (width * height capacity); false if not one.
+bool DecodePaletteBmp(const uint8_t* data, int32_t size, uint32_t* pixels, int32_t capacity,
+                      int32_t& width, int32_t& height);
