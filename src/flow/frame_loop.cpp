@@ -18,8 +18,12 @@
 namespace {
 LoopStep& loopState = Core.loop.step;
 
-// R on the results starts the same mode (or practice) again; a replay watched is not one.
-bool RetryPressed() { return ResultsKeys.pressed[VK_R_CODE] == 1 && !WatchPlaysBack(); }
+// R (or a controller's Y) on the results starts the same mode (or practice) again; a
+// replay watched is not one.
+bool RetryPressed() {
+  const bool asked = ResultsKeys.pressed[VK_R_CODE] == 1 || ResultsKeys.pressed[PAD_Y] == 1;
+  return asked && !WatchPlaysBack();
+}
 
 void EnterTitle() {
   Game.screenPhase = 0;

@@ -234,8 +234,8 @@ TEST_F(Menus, PracticePlaysAModeFromTheChosenValuesAndKeepsNoRecord) {
   EXPECT_FALSE(Practice.playing);  // the next 'Z' plays the mode's own game
 }
 
-// A game lost by forced rises; R on its results plays the mode again at once, after the
-// record took the score; a practice game is retried as practice.
+// A game lost by forced rises; R (or a controller's Y) on its results plays the mode again
+// at once, after the record took the score; a practice game is retried as practice.
 TEST_F(Menus, RAfterTheResultsPlaysTheSameGameAgainOnceTheRecordIsKept) {
   for (bool practice : {false, true}) {
     SCOPED_TRACE(practice ? "practice" : "a game of its own");
@@ -259,7 +259,7 @@ TEST_F(Menus, RAfterTheResultsPlaysTheSameGameAgainOnceTheRecordIsKept) {
     }
     ASSERT_GT(Game.resultsCounter, 0);
     Game.score = 4321;  // as if rings had scored
-    Frame({VK_R_CODE});
+    Frame({practice ? PAD_Y : VK_R_CODE});  // a controller's Y retries as well
     EXPECT_EQ(Game.screenPhase, 1);
     EXPECT_EQ(Game.resultsCounter, 0);
     EXPECT_EQ(Game.mode, MODE_3MIN);
