@@ -8,13 +8,6 @@ cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 8 ] && jobs=8
 
-# The headless tests that run again under the sanitizers; each is a target and a test of
-# the same name.
-sanitized=(test_field test_modes test_flow test_draw_field test_draw_screens test_surface
-  test_surface_equivalence test_files test_text fuzz_save_replay fuzz_decode_replay soak
-  test_sound_commands test_sound_decode test_keys test_options test_scaling test_window
-  test_replays fuzz_replay_corpus test_fonts test_desktop test_settings)
-
 echo "== build and run every test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIRVAN_WERROR=ON \
   -DTIRVAN_SOAK_SECONDS=30 >/dev/null
@@ -24,8 +17,11 @@ cmake --build build -j"$jobs"
 echo "== the headless tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DTIRVAN_SANITIZE=ON -DTIRVAN_WERROR=ON \
   -DTIRVAN_BENCH=OFF -DTIRVAN_SOAK_SECONDS=120 >/dev/null
+# The headless tests that run again under the sanitizers carry the CTest label "sanitize"
+# (tests/CMakeLists.txt); each is built by the target of its own name.
+mapfile -t sanitized < <(cd build-san && ctest -N -L sanitize | sed -n 's/^ *Test *#[0-9]*: //p')
+[ "${#sanitized[@]}" -gt 0 ] || { echo "no test carries the label sanitize" >&2; exit 1; }
 cmake --build build-san -j"$jobs" --target "${sanitized[@]}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-pattern="^($(IFS='|'; echo "${sanitized[*]}"))\$"
-(cd build-san && ctest --output-on-failure -j"$jobs" -R "$pattern")
+(cd build-san && ctest --output-on-failure -j"$jobs" -L sanitize)

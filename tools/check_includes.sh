@@ -42,6 +42,6 @@ while IFS= read -r file; do
     room=${target%%/*}
     [[ $platform_allowed == *" $room "* ]] || complain "${file#"$src"/}: includes $target (the platform calls the core through program/program.h)"
   done < <(grep -E '^\s*#\s*include\s+"' "$file" || true)
-done < <(find "$src/platform" -type f \( -name '*.cpp' -o -name '*.h' \))
+done < <([ -d "$src/platform" ] && find "$src/platform" -type f \( -name '*.cpp' -o -name '*.h' \))
 
 exit $bad

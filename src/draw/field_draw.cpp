@@ -3,6 +3,8 @@
 // cursor and its rotation flash, the results rubble and the title selection bar.
 #include "draw/field_draw.h"
 
+#include <iterator>
+
 #include "draw/screens.h"
 #include "field/field.h"
 #include "game/game_state.h"
@@ -11,6 +13,10 @@ namespace {
 
 constexpr int32_t SHEET_CELL = 30;   // pixels: the sheets are laid out in 30 x 30 cells
 constexpr int32_t PICTURE = 27;      // panel picture side, pixels
+constexpr int32_t PICTURE_AT = 3;    // pixels from a sheet cell's corner to its picture
+constexpr int32_t INSET = 2;         // pixels from a cell's corner to its picture's
+constexpr int32_t LIFT = 10;         // pixels a panel floats up and left over a marked cell
+constexpr int32_t VARIANTS = 3;      // sprite variants, one sheet column each
 constexpr int32_t FULL_GLOW = 8000;  // glowLevel at which lines and holes are white
 
 constexpr Colour WIDE_LINE{0, 100, 127};    // 3-pixel grid lines
@@ -35,14 +41,15 @@ int32_t PickVariant() {
   state ^= state << 13;
   state ^= state >> 17;
   state ^= state << 5;
-  return static_cast<int32_t>(state % 3u);
+  return static_cast<int32_t>(state % static_cast<uint32_t>(VARIANTS));
 }
 
 // Sprite row for this frame's glowLevel: brighter, wider strokes as the chain heats up.
 int32_t GlowRow(int32_t glow) {
-  constexpr int32_t LIMITS[9] = {200, 800, 1500, 2500, 3600, 5000, 7000, 9000, 12000};
+  constexpr int32_t LIMITS[] = {200, 800, 1500, 2500, 3600, 5000, 7000, 9000, 12000};
+  constexpr int32_t STEPS = static_cast<int32_t>(std::size(LIMITS));  // rows 0..9
   int32_t row = 0;
-  while (row < 9 && glow >= LIMITS[row]) ++row;
+  while (row < STEPS && glow >= LIMITS[row]) ++row;
   return row;
 }
 
@@ -52,13 +59,14 @@ int32_t Cell(const int32_t* grid, int32_t c, int32_t r) { return grid[CellIndex(
 // Copies the 27 x 27 picture of tile (column, row) to (x, y); h limits the rows shown.
 void CopyTile(Surface& target, int32_t x, int32_t y, int32_t column, int32_t row,
               int32_t h = PICTURE) {
-  BitBlt(target, x, y, PICTURE, h, TileSheet, SHEET_CELL * column + 3, SHEET_CELL * row + 3);
+  BitBlt(target, x, y, PICTURE, h, TileSheet, SHEET_CELL * column + PICTURE_AT,
+         SHEET_CELL * row + PICTURE_AT);
 }
 
 // Blends the 27 x 27 picture of tile (column, row) at (x, y) with constant alpha.
 void BlendTile(Surface& target, int32_t x, int32_t y, int32_t column, int32_t row, int32_t alpha) {
-  AlphaBlend(target, x, y, PICTURE, PICTURE, TileSheet, SHEET_CELL * column + 3,
-             SHEET_CELL * row + 3, alpha);
+  AlphaBlend(target, x, y, PICTURE, PICTURE, TileSheet, SHEET_CELL * column + PICTURE_AT,
+             SHEET_CELL * row + PICTURE_AT, alpha);
 }
 
 void DrawSprite(Surface& target, int32_t x, int32_t y, int32_t firstColumn, int32_t row) {
@@ -67,7 +75,10 @@ void DrawSprite(Surface& target, int32_t x, int32_t y, int32_t firstColumn, int3
                  SHEET_CELL * row);
 }
 
-Colour Scale30(Colour c, int32_t k) { return Colour{c.r * k / 30, c.g * k / 30, c.b * k / 30}; }
+// k thirtieths of the colour: k is the pixels of a cell the rise has shown or still hides.
+Colour ScaleByCell(Colour c, int32_t k) {
+  return Colour{c.r * k / CELL_PIXELS, c.g * k / CELL_PIXELS, c.b * k / CELL_PIXELS};
+}
 
 // The eight pens of the grid: plain, leaving (top line), entering (bottom line) and
 // glowing, each in a wide and a narrow width.
@@ -79,13 +90,13 @@ struct GridPens {
 };
 
 GridPens MakePens(Colour base, int32_t o, int32_t t, int32_t h) {
-  return GridPens{ShadeColour(base, t), ShadeColour(Scale30(base, CELL_PIXELS - o), t),
-                  ShadeColour(Scale30(base, o), t), ShadeColour(base, h)};
+  return GridPens{ShadeColour(base, t), ShadeColour(ScaleByCell(base, CELL_PIXELS - o), t),
+                  ShadeColour(ScaleByCell(base, o), t), ShadeColour(base, h)};
 }
 
 bool RowLineGlows(int32_t k) {
   for (int32_t c = 0; c < FIELD_COLUMNS; ++c) {
-    if (k <= 12 && Cell(TheField.marks, c, k) != 0) return true;
+    if (k < FIELD_ROWS && Cell(TheField.marks, c, k) != 0) return true;
     if (k >= 1 && Cell(TheField.marks, c, k - 1) != 0) return true;
   }
   return false;
@@ -93,7 +104,7 @@ bool RowLineGlows(int32_t k) {
 
 bool ColumnLineGlows(int32_t k) {
   for (int32_t r = 0; r < ACTIVE_ROWS; ++r) {
-    if (k <= 6 && Cell(TheField.marks, k, r) != 0) return true;
+    if (k < FIELD_COLUMNS && Cell(TheField.marks, k, r) != 0) return true;
     if (k >= 1 && Cell(TheField.marks, k - 1, r) != 0) return true;
   }
   return false;
@@ -105,7 +116,7 @@ void DrawRowLines(Surface& target, int32_t o, const GridPens& pens, int32_t widt
     Colour pen = k == 0 ? pens.leaving : (k == FIELD_ROWS ? pens.entering : pens.plain);
     if (glow && RowLineGlows(k)) pen = pens.glowing;
     int32_t y = FIELD_TOP_Y + CELL_PIXELS * k - o;
-    DrawLine(target, 0, y, 480, y, width, pen);
+    DrawLine(target, 0, y, SCREEN_WIDTH, y, width, pen);
   }
 }
 
@@ -113,7 +124,7 @@ void DrawColumnLines(Surface& target, const GridPens& pens, int32_t width, bool 
   for (int32_t k = 0; k <= FIELD_COLUMNS; ++k) {
     Colour pen = glow && ColumnLineGlows(k) ? pens.glowing : pens.plain;
     int32_t x = FIELD_LEFT_X + CELL_PIXELS * k;
-    DrawLine(target, x, 0, x, 480, width, pen);
+    DrawLine(target, x, 0, x, SCREEN_HEIGHT, width, pen);
   }
 }
 
@@ -124,14 +135,14 @@ void PanelPlace(int32_t c, int32_t r, int32_t& px, int32_t& py) {
   if (f.rotFrames < f.rotLength && f.rotLength > 0 && (c == f.rotX || c == f.rotX + 1) &&
       (r == f.rotY || r == f.rotY + 1)) {
     int32_t left = f.rotLength - f.rotFrames;
-    int32_t gone = 30 - (30 * left * left) / (f.rotLength * f.rotLength);  // e, 0..30
-    int32_t d = 30 - gone;
+    int32_t gone = CELL_PIXELS - (CELL_PIXELS * left * left) / (f.rotLength * f.rotLength);
+    int32_t d = CELL_PIXELS - gone;  // pixels still to go, 30..0
     px += c == f.rotX ? d : -d;
     py += r == f.rotY ? d : -d;
   }
   if (Cell(f.marks, c, r) != 0) {
-    px -= 10;  // floats above the dim ring panel
-    py -= 10;
+    px -= LIFT;  // floats above the dim ring panel
+    py -= LIFT;
   }
 }
 
@@ -139,20 +150,21 @@ void DrawCell(Surface& target, int32_t c, int32_t r, int32_t o, int32_t glowRow)
   const Field& f = TheField;
   int32_t x = FIELD_LEFT_X + CELL_PIXELS * c, y = FIELD_TOP_Y + CELL_PIXELS * r - o;
   int32_t p = Shade(c, r);
-  if (Cell(f.marks, c, r) != 0) CopyTile(target, x + 2, y + 2, TILE_DIM, p);
+  if (Cell(f.marks, c, r) != 0) CopyTile(target, x + INSET, y + INSET, TILE_DIM, p);
   if (Cell(f.holes, c, r) == HOLE) {
     int32_t v = (Game.glowLevel * 255) / FULL_GLOW;
     if (v > 255) v = 255;
     if (v < 0) v = 0;
-    Rectangle(target, x + 2, y + 2, x + 2 + PICTURE + 1, y + 2 + PICTURE + 1, Colour{v, v, v});
+    Rectangle(target, x + INSET, y + INSET, x + INSET + PICTURE + 1, y + INSET + PICTURE + 1,
+              Colour{v, v, v});
   }
   int32_t links = Cell(f.links, c, r);
   constexpr int32_t LINK_BITS[4] = {LINK_W, LINK_N, LINK_E, LINK_S};
   for (int32_t i = 0; i < 4; ++i)
-    if (links & LINK_BITS[i]) DrawSprite(target, x, y, 3 * i, glowRow);
+    if (links & LINK_BITS[i]) DrawSprite(target, x, y, VARIANTS * i, glowRow);
   if (Cell(f.marks, c, r) == MARK_ENCLOSED) DrawSprite(target, x, y, SPRITE_BURST, glowRow);
   if (Cell(f.panels, c, r) == 1) {
-    int32_t px = x + 2, py = y + 2;
+    int32_t px = x + INSET, py = y + INSET;
     PanelPlace(c, r, px, py);
     CopyTile(target, px, py, r == FIELD_ROWS - 1 ? TILE_HOLLOW : TILE_PANEL, p);
   }
@@ -169,6 +181,17 @@ uint32_t SpriteVariantState() { return Core.spriteVariants; }
 // xorshift32 stays at 0 once there, so 0 never becomes the state.
 void SetSpriteVariantState(uint32_t state) {
   Core.spriteVariants = state != 0 ? state : VARIANT_SEED;
+  Core.spriteFrame = SpriteFrame{};
+}
+
+bool BeginSpriteFrame(uint32_t frame) {
+  SpriteFrame& last = Core.spriteFrame;
+  if (last.known != 0 && last.frame == frame) {
+    Core.spriteVariants = last.start;  // the same variants, and the same state after them
+    return false;
+  }
+  last = SpriteFrame{1, frame, Core.spriteVariants};
+  return true;
 }
 
 void DrawGridLines(Surface& target, int32_t riseOffset, int32_t brightness) {
@@ -203,13 +226,13 @@ void DrawField(Surface& target, int32_t riseOffset) {
     for (int32_t r = 0; r < FIELD_ROWS; ++r) DrawCell(target, c, r, o, glowRow);
     int32_t x = FIELD_LEFT_X + CELL_PIXELS * c;
     if (f.overflow[c] == 1)
-      CopyTile(target, x + 2, FIELD_TOP_Y - CELL_PIXELS + 2 - o, TILE_PANEL,
+      CopyTile(target, x + INSET, FIELD_TOP_Y - CELL_PIXELS + INSET - o, TILE_PANEL,
                (f.shadePhase + c + 1) & 1);
     if (f.incoming[c] == 1 && o > 3) {
       // Revealed from its top; the strip always ends at y = 448.
       int32_t rows = o - 3 < PICTURE ? o - 3 : PICTURE;
-      CopyTile(target, x + 2, FIELD_TOP_Y + CELL_PIXELS * 13 + 2 - o, TILE_HOLLOW,
-               (f.shadePhase + c + 13) & 1, rows);
+      CopyTile(target, x + INSET, FIELD_TOP_Y + CELL_PIXELS * FIELD_ROWS + INSET - o, TILE_HOLLOW,
+               (f.shadePhase + c + FIELD_ROWS) & 1, rows);
     }
   }
   TransparentBlt(target, FIELD_LEFT_X + CELL_PIXELS * f.cursorX, CursorTop(o), 2 * CELL_PIXELS,
@@ -219,11 +242,11 @@ void DrawField(Surface& target, int32_t riseOffset) {
 void DrawRotationFlash(Surface& target, int32_t riseOffset) {
   const Field& f = TheField;
   if (f.rotFrames >= f.rotLength || f.rotLength <= 0) return;
-  int32_t d = (f.rotFrames * 30) / f.rotLength;
+  int32_t d = (f.rotFrames * CELL_PIXELS) / f.rotLength;
   Colour colour{0, (f.rotFrames * 200) / f.rotLength, (f.rotFrames * 100) / f.rotLength};
   int32_t left = FIELD_LEFT_X + CELL_PIXELS * f.cursorX + d;
   int32_t top = CursorTop(riseOffset) + d;
-  int32_t side = 2 * (30 - d);
+  int32_t side = 2 * (CELL_PIXELS - d);
   Rectangle(target, left, top, left + side, top + side, colour);
 }
 
@@ -232,23 +255,23 @@ void DrawResultsField(Surface& target, int32_t greyRows, int32_t brightness) {
   int32_t n = greyRows;
   int32_t alpha = ((brightness & 0xFF) * 255) / 256;  // the brightness as a byte: 254..127
   for (int32_t c = 0; c < FIELD_COLUMNS; ++c) {
-    int32_t x = FIELD_LEFT_X + CELL_PIXELS * c + 2;
+    int32_t x = FIELD_LEFT_X + CELL_PIXELS * c + INSET;
     for (int32_t r = 0; r < FIELD_ROWS; ++r) {
       if (Cell(f.panels, c, r) != 1) continue;
       int32_t p = Shade(c, r);
       int32_t column = TILE_PANEL, row = p;
-      if (r > 12 - n) {
+      if (r > FIELD_ROWS - 1 - n) {  // the bottom n rows are rubble
         column = TILE_DIM;
         row = TILE_RUBBLE_ROW + p;
       } else if (r == FIELD_ROWS - 1) {
         column = TILE_HOLLOW;
       }
-      BlendTile(target, x, FIELD_TOP_Y + CELL_PIXELS * r + 2, column, row, alpha);
+      BlendTile(target, x, FIELD_TOP_Y + CELL_PIXELS * r + INSET, column, row, alpha);
     }
     if (f.overflow[c] == 1) {
       int32_t p = (f.shadePhase + c + 1) & 1;
       bool rubble = n > FIELD_ROWS;  // the row above the field greys last
-      BlendTile(target, x, FIELD_TOP_Y - CELL_PIXELS + 2, rubble ? TILE_DIM : TILE_PANEL,
+      BlendTile(target, x, FIELD_TOP_Y - CELL_PIXELS + INSET, rubble ? TILE_DIM : TILE_PANEL,
                 rubble ? TILE_RUBBLE_ROW + p : p, alpha);
     }
   }

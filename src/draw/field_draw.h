@@ -17,3 +17,10 @@ void DrawTitleHighlight(Surface& target);
 // the sprites of the game it plays back; never 0.
 uint32_t SpriteVariantState();
 void SetSpriteVariantState(uint32_t state);  // 0 is taken as the program-start state
+
+// Before the play screen's sprites, with the play frame the paint shows (PlayFramesRun):
+// the generator moves on once per play frame, however often the frame is painted. A
+// frame's first paint goes on from where the last one left it; painting the same frame
+// again starts from where its first paint started, so it draws the same variants and
+// leaves the generator as the first paint did. True for a frame's first paint.
+bool BeginSpriteFrame(uint32_t frame);

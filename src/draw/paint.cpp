@@ -1,7 +1,9 @@
 // One paint: the screen that screenPhase and resultsCounter select, drawn into the
-// target in a fixed order over a black background. The rules' state is only read; a paint
-// does change two things of its own: the sprite picker advances the painter's generator,
-// and the warning restarts its sound every 25 frames from inside the paint.
+// target in a fixed order over a black background. The rules' state is only read; the
+// first paint of a play frame changes two things of its own: the sprite picker advances
+// the painter's generator, and the warning restarts its sound every 25 frames. Painting
+// the same frame again (a pause the window asked for shows it once more on resuming)
+// draws the same picture and changes nothing.
 #include "draw/paint.h"
 
 #include "draw/field_draw.h"
@@ -13,7 +15,7 @@
 
 namespace {
 constexpr Colour BLACK = {0, 0, 0};
-constexpr int32_t RESULTS_STEP_BASE = 121;  // DrawResults gets resultsCounter - 121
+constexpr int32_t RESULTS_STEP_BASE = 121;  // results counter before the table's first step
 
 void PaintTitle(Surface& target) {
   DrawGridLines(target, 0, 0);
@@ -23,6 +25,7 @@ void PaintTitle(Surface& target) {
 }
 
 void PaintPlay(Surface& target) {
+  const bool firstPaint = BeginSpriteFrame(PlayFramesRun());
   const int32_t offset = RiseOffset();
   DrawRotationFlash(target, offset);
   DrawGridLines(target, offset, 0);
@@ -30,7 +33,7 @@ void PaintPlay(Surface& target) {
   DrawScore(target, 0);
   DrawSidePanel(target, 0);
   DrawScorePopups(target);
-  DrawWarning(target);
+  DrawWarning(target, firstPaint);
 }
 
 // A paused game hides its field, popups and warning, so a pause gives no time to study

@@ -1,6 +1,7 @@
 // The last text layers: the danger warning over the play screen (with its repeating
 // sound) and the results screen's title, table of nine results and rank letter.
 #include <cstdio>
+#include <iterator>
 
 #include "draw/screens.h"
 #include "draw/text.h"
@@ -33,6 +34,26 @@ struct ResultRow {
   char value[RESULT_TEXT];  // right half
 };
 
+// The rows after the mode and its result: a label, a number and its digits.
+struct CountRow {
+  const char* label;  // left half
+  int32_t digits;     // shown with leading zeros
+  int32_t (*value)();
+};
+constexpr int32_t FIRST_COUNT_ROW = 2;
+constexpr CountRow COUNT_ROWS_TABLE[] = {
+    // The record as it stood before this game: it is updated after the sequence.
+    {"RECORD", 6, [] { return RecordTable[Game.mode] & RECORD_MASK; }},
+    {"SPEED", 3, [] { return Game.speed; }},
+    {"PANEL", 3, [] { return Game.panel; }},
+    {"LEVEL", 3, [] { return Game.level; }},
+    {"DELETES", 4, [] { return Game.deletes; }},
+    {"DELETE TIMES", 3, [] { return Game.deleteTimes; }},
+    {"MAX SCORE", 6, [] { return Game.maxScore; }},
+};
+constexpr int32_t COUNT_ROWS = static_cast<int32_t>(std::size(COUNT_ROWS_TABLE));
+static_assert(FIRST_COUNT_ROW + COUNT_ROWS == RESULT_ROWS, "nine rows in all");
+
 void FormatRows(ResultRow (&rows)[RESULT_ROWS]) {
   const bool rises = RecordIsRises(Game.mode);
   rows[0].label = "GAMEMODE";
@@ -48,21 +69,11 @@ void FormatRows(ResultRow (&rows)[RESULT_ROWS]) {
     rows[1].label = "SCORE";
     std::snprintf(rows[1].value, RESULT_TEXT, "%.6d", Game.score);
   }
-  // The record as it stood before this game: it is updated after the sequence.
-  rows[2].label = "RECORD";
-  std::snprintf(rows[2].value, RESULT_TEXT, "%.6d", RecordTable[Game.mode] & RECORD_MASK);
-  rows[3].label = "SPEED";
-  std::snprintf(rows[3].value, RESULT_TEXT, "%.3d", Game.speed);
-  rows[4].label = "PANEL";
-  std::snprintf(rows[4].value, RESULT_TEXT, "%.3d", Game.panel);
-  rows[5].label = "LEVEL";
-  std::snprintf(rows[5].value, RESULT_TEXT, "%.3d", Game.level);
-  rows[6].label = "DELETES";
-  std::snprintf(rows[6].value, RESULT_TEXT, "%.4d", Game.deletes);
-  rows[7].label = "DELETE TIMES";
-  std::snprintf(rows[7].value, RESULT_TEXT, "%.3d", Game.deleteTimes);
-  rows[8].label = "MAX SCORE";
-  std::snprintf(rows[8].value, RESULT_TEXT, "%.6d", Game.maxScore);
+  for (int32_t i = 0; i < COUNT_ROWS; ++i) {
+    const CountRow& row = COUNT_ROWS_TABLE[i];
+    rows[FIRST_COUNT_ROW + i].label = row.label;
+    std::snprintf(rows[FIRST_COUNT_ROW + i].value, RESULT_TEXT, "%.*d", row.digits, row.value());
+  }
 }
 
 const char* ResultRank() {
@@ -75,7 +86,7 @@ const char* ResultRank() {
 
 }  // namespace
 
-void DrawWarning(Surface& target) {
+void DrawWarning(Surface& target, bool sound) {
   // Only real panels in the top two rows count; marked ring walls are already 0 here.
   int32_t count = 0;
   for (int32_t c = 0; c < FIELD_COLUMNS; ++c)
@@ -84,8 +95,9 @@ void DrawWarning(Surface& target) {
   if (count == 0) return;
   DrawLabel(target, 16, 3, WEIGHT_BOLD, UNDERLINED, 0, 75, BK_TRANSPARENT, WARNING_COLOUR,
             "WARNING!!");
-  // Sent from the paint itself: one paint per frame restarts the sound every 0.5 s.
-  if (Game.frameCount % WARNING_SOUND_PERIOD == 0) SendSound("play wrn from 0");
+  // Sent from the frame's first paint, so it restarts every 0.5 s of play however often
+  // a frame is painted.
+  if (sound && Game.frameCount % WARNING_SOUND_PERIOD == 0) SendSound("play wrn from 0");
 }
 
 void DrawResults(Surface& target, int32_t step) {

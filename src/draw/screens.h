@@ -14,7 +14,9 @@ void DrawScore(Surface& target, int32_t brightness);
 void DrawSidePanel(Surface& target, int32_t brightness);
 void DrawScorePopups(Surface& target);
 void DrawPauseLabel(Surface& target);  // "PAUSE", centred over the field
-void DrawWarning(Surface& target);
+// "WARNING!!" while panels lie in the top two rows; with sound, every 25 frames it
+// restarts the warning sound too (false when the frame is painted again).
+void DrawWarning(Surface& target, bool sound);
 void DrawResults(Surface& target, int32_t step);
 // The menus the title opens: OPTIONS (or its list of keys) and PRACTICE.
 void DrawOptionsScreen(Surface& target);

@@ -79,6 +79,7 @@ void LeavePause() {
 // One play frame. The frame that ends the game already runs the first results step; a
 // pause key seen by its sample stops the game after this frame, which runs whole.
 void PlayFrame() {
+  Core.loop.playFrames += 1;
   Game.resultsCounter = PlayStep();
   if (Game.resultsCounter != 0) WatchPlayEnded(Game.resultsCounter);
   if (Game.resultsCounter > 0) ResultsStep();
@@ -222,6 +223,8 @@ void RequestPause() {
 }
 
 bool GamePaused() { return loopState == LoopStep::Paused; }
+
+uint32_t PlayFramesRun() { return Core.loop.playFrames; }
 
 int32_t RiseOffset() {
   const int32_t c = RiseState.riseCounter;

@@ -21,6 +21,11 @@ void ResetFrameLoop();  // the loop's step back to the title entry, no pause ask
 void RequestPause();  // the next frame pauses, if a game is in play then
 bool GamePaused();    // a game stands still: no play frame runs, nothing of it moves
 
+// Play frames run since program start. The painter tells by it a new play frame from the
+// same one painted again (resuming from a pause the window asked for shows the last play
+// frame a second time).
+uint32_t PlayFramesRun();
+
 int32_t RiseOffset();                  // play screen, 0..30 pixels
 int32_t ResultsGreyRows(int32_t n);    // n = resultsCounter
 int32_t ResultsBrightness(int32_t n);  // -1..-128

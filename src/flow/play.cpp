@@ -62,7 +62,7 @@ void TakeNewRings() {
 }
 
 void ClearBookkeeping() {
-  const int32_t c = CheckModeClear() != 0 ? 1 : Game.clearCounter;
+  const int32_t c = AnnounceModeClear() != 0 ? 1 : Game.clearCounter;
   if (c == 0) {
     Game.clearCounter = 0;
     return;

@@ -78,12 +78,13 @@ struct ScorePopup {
   int32_t fade;   // brightness that decays to 0
 };
 
-// The frame loop's step and the pause the window asked for.
+// The frame loop's step, the pause the window asked for, and the play frames run.
 enum class LoopStep : int32_t { TitleEntry, Title, GameStart, Playing, Paused, Results, GameEnd };
 struct FrameLoop {
-  LoopStep step;       // what the next pass of the loop does
-  int32_t pauseAsked;  // 1: the window went away while a game was in play
-  int32_t retryDue;    // 1: R on the results; the same game starts once the record is kept
+  LoopStep step;        // what the next pass of the loop does
+  int32_t pauseAsked;   // 1: the window went away while a game was in play
+  uint32_t playFrames;  // play frames run since program start (wraps after 2.7 years)
+  int32_t retryDue;     // 1: R on the results; the same game starts once the record is kept
 };
 
 // The OPTIONS screen the title opens, and its list of keys.
@@ -120,6 +121,13 @@ constexpr uint32_t RANDOM_START = 1;
 // The painter's own generator for the sprite variants (xorshift32), so painting never
 // moves the rules' random sequence; any non-zero start.
 constexpr uint32_t VARIANT_SEED = 0x2545F491u;
+// The play frame whose sprites the painter drew last, and its generator as that frame's
+// first paint found it: painting the frame again draws from there once more.
+struct SpriteFrame {
+  int32_t known;   // 1: a play frame was painted since the generator was last set
+  uint32_t frame;  // its FrameLoop::playFrames
+  uint32_t start;  // spriteVariants when its first paint began
+};
 
 struct CoreState {
   GameState game;                    // Game
@@ -137,7 +145,8 @@ struct CoreState {
   int32_t previousKeys[KEY_CODES];   // PreviousKeys: the latest sample, any phase
   uint32_t random;                   // the rules' random source
   uint32_t spriteVariants;           // the painter's sprite generator, never 0
-  FrameLoop loop;                    // the frame loop's step
+  SpriteFrame spriteFrame;           // the play frame the painter drew last
+  FrameLoop loop;                    // the frame loop's step and its count of play frames
   OptionsScreen options;             // OptionsMenu
   PracticeScreen practice;           // Practice
   int32_t arrowHeld[REPEAT_ARROWS];  // play samples each arrow has been down, for key repeat

@@ -94,7 +94,7 @@ void AdvanceProgression() {
 void ComputeLevel() { Game.level = (Game.speed + Game.panel) / 2; }
 
 // A mode is cleared at most once per game: the play step starts clearCounter on a 1.
-int32_t CheckModeClear() {
+int32_t AnnounceModeClear() {
   if (Game.clearCounter != 0) return 0;
   if (!GoalMet()) return 0;
   SendSound("play clear from 0");

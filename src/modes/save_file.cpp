@@ -3,19 +3,12 @@
 #include "modes/save_file.h"
 
 #include "modes/records.h"
+#include "ports/bytes.h"
 #include "ports/ports.h"
 
 namespace {
 
-void EncodeWord(uint32_t word, uint8_t* out) {
-  for (int32_t i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(word >> (8 * i));
-}
-
-int32_t DecodeWord(const uint8_t* in) {
-  uint32_t word = 0;
-  for (int32_t i = 0; i < 4; ++i) word |= static_cast<uint32_t>(in[i]) << (8 * i);
-  return static_cast<int32_t>(word);
-}
+int32_t DecodeWord(const uint8_t* in) { return static_cast<int32_t>(GetWord(in)); }
 
 void DamagedFile() {
   ShowDamagedFileMessage();  // the player acknowledges before the records go
@@ -39,8 +32,8 @@ void LoadRecords(const uint8_t* bytes, int32_t count) {
     DamagedFile();
     return;
   }
-  for (int32_t m = 0; m < MODE_COUNT; ++m) RecordTable[m] = DecodeWord(bytes + 4 * m);
-  if (RecordChecksum(RecordTable) != DecodeWord(bytes + 4 * MODE_COUNT)) DamagedFile();
+  for (int32_t m = 0; m < MODE_COUNT; ++m) RecordTable[m] = DecodeWord(bytes + WORD_BYTES * m);
+  if (RecordChecksum(RecordTable) != DecodeWord(bytes + WORD_BYTES * MODE_COUNT)) DamagedFile();
 }
 
 // The nine words are copied first and the checksum is computed from the copy, so the
@@ -49,8 +42,8 @@ void SaveRecords(uint8_t (&bytes)[SAVE_BYTES]) {
   int32_t words[MODE_COUNT];
   for (int32_t m = 0; m < MODE_COUNT; ++m) words[m] = RecordTable[m];
   for (int32_t m = 0; m < MODE_COUNT; ++m)
-    EncodeWord(static_cast<uint32_t>(words[m]), bytes + 4 * m);
-  EncodeWord(static_cast<uint32_t>(RecordChecksum(words)), bytes + 4 * MODE_COUNT);
+    PutWord(bytes + WORD_BYTES * m, static_cast<uint32_t>(words[m]));
+  PutWord(bytes + WORD_BYTES * MODE_COUNT, static_cast<uint32_t>(RecordChecksum(words)));
 }
 
 // A missing or unreadable file is a fresh start and says nothing; so is something that

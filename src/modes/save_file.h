@@ -4,9 +4,10 @@
 #include <cstdint>
 
 #include "game/game_state.h"  // MODE_COUNT
+#include "ports/bytes.h"      // WORD_BYTES
 
-constexpr int32_t SAVE_WORDS = MODE_COUNT + 1;  // nine record words and the checksum
-constexpr int32_t SAVE_BYTES = 4 * SAVE_WORDS;  // size of save.dat in bytes, 40
+constexpr int32_t SAVE_WORDS = MODE_COUNT + 1;           // nine record words and the checksum
+constexpr int32_t SAVE_BYTES = WORD_BYTES * SAVE_WORDS;  // size of save.dat in bytes, 40
 // save.dat's format is nine words and a checksum: a mode more or less is another format,
 // which every existing save.dat would fail (as damaged) until its reading is thought out.
 static_assert(MODE_COUNT == 9 && SAVE_BYTES == 40, "save.dat holds exactly nine record words");

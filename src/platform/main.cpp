@@ -8,8 +8,9 @@
 // the rest of the 20 ms frame. Logic and painting take turns, so a paint never sees a
 // frame half done, the rules' random source and the painter's own generator are never
 // advanced at once, sound commands run as they are sent, and the save at the end reads a
-// complete record table. Only the audio device's callback runs on a thread of its own;
-// the sound layer guards what it shares with it.
+// complete record table. Beside it run only the sound layer's own threads (the audio
+// device's callback, and one per effect while it decodes at start-up), which touch
+// nothing of the core; the sound layer guards what it shares with them.
 #include <SDL.h>
 
 #include <cstdio>

@@ -16,6 +16,10 @@ void ReleaseVirtualKeys(int32_t source) {
   for (int32_t code = 0; code < 256; ++code) SetVirtualKey(code, source, false);
 }
 
+void ReleaseAllVirtualKeys() {
+  for (uint8_t& held : heldBy) held = 0;
+}
+
 int32_t VirtualKeyDown(int32_t code) {
   if (code < 0 || code > 254) return 0;
   return heldBy[code] != 0 ? 1 : 0;

@@ -5,6 +5,8 @@
 // inside the loops.
 #include "ports/pixels.h"
 
+#include "ports/bytes.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -171,22 +173,17 @@ void DrawLine(Surface& dst, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int3
   }
 }
 
-namespace {
-uint32_t Read16(const uint8_t* p) { return p[0] | (static_cast<uint32_t>(p[1]) << 8); }
-uint32_t Read32(const uint8_t* p) { return Read16(p) | (Read16(p + 2) << 16); }
-}  // namespace
-
 bool DecodePaletteBmp(const uint8_t* data, int32_t size, uint32_t* pixels, int32_t capacity,
                       int32_t& width, int32_t& height) {
   constexpr int32_t FILE_HEADER = 14;  // bytes before the info header
   if (data == nullptr || size < FILE_HEADER + 40 || data[0] != 'B' || data[1] != 'M') return false;
-  uint32_t pixelOffset = Read32(data + 10);
-  uint32_t infoSize = Read32(data + 14);
-  int32_t w = static_cast<int32_t>(Read32(data + 18));
-  int32_t rawH = static_cast<int32_t>(Read32(data + 22));
-  uint32_t bits = Read16(data + 28);
-  uint32_t compression = Read32(data + 30);
-  uint32_t colours = Read32(data + 46);
+  uint32_t pixelOffset = GetWord(data + 10);
+  uint32_t infoSize = GetWord(data + 14);
+  int32_t w = static_cast<int32_t>(GetWord(data + 18));
+  int32_t rawH = static_cast<int32_t>(GetWord(data + 22));
+  uint32_t bits = GetHalfWord(data + 28);
+  uint32_t compression = GetWord(data + 30);
+  uint32_t colours = GetWord(data + 46);
   if (infoSize < 40 || infoSize > 1024 || bits != 8 || compression != 0) return false;
   if (colours == 0) colours = 256;
   if (colours > 256) return false;

@@ -6,7 +6,11 @@
 #include <cstring>
 
 #include "field/field.h"
+#include "field/popups.h"
+#include "flow/practice_screen.h"
 #include "modes/mode_table.h"
+#include "modes/vanish.h"
+#include "ports/bytes.h"
 #include "ports/ports.h"
 
 const int32_t REPLAY_KEY_CODES[REPLAY_KEYS] = {VK_LEFT_CODE, VK_UP_CODE,    VK_RIGHT_CODE,
@@ -20,19 +24,12 @@ constexpr int32_t FORMAT_AT = 8;  // byte offsets in the header
 constexpr int32_t VERSION_AT = 12;
 constexpr int32_t WORDS_AT = 28;  // mode .. keyBytes, then the zero word
 constexpr int32_t HEADER_WORDS = 17;
+// The trailer after the key runs: the outcome's words, then the CRC of all before it.
+constexpr int32_t RESULT_AT = 0, SCORE_AT = 4, UPLINE_AT = 8, CHECKSUM_AT = 12, CRC_AT = 16;
+static_assert(CRC_AT + WORD_BYTES == REPLAY_TRAILER_BYTES, "the trailer is five words");
 constexpr int32_t VARINT_BYTES_MAX = 5;  // a 31-bit count in groups of 7 bits
 constexpr uint32_t FNV_OFFSET = 2166136261u;
 constexpr uint32_t FNV_PRIME = 16777619u;
-
-void PutWord(uint8_t* out, uint32_t word) {
-  for (int32_t i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(word >> (8 * i));
-}
-
-uint32_t GetWord(const uint8_t* in) {
-  uint32_t word = 0;
-  for (int32_t i = 0; i < 4; ++i) word |= static_cast<uint32_t>(in[i]) << (8 * i);
-  return word;
-}
 
 // The header's words in file order, as pointers into one ReplayInfo.
 struct HeaderWords {
@@ -84,13 +81,14 @@ bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 bool ValuesFit(const ReplayInfo& info) {
   const int32_t flags = REPLAY_FLAG_TRUNCATED | (info.format >= 2 ? REPLAY_FLAG_PRACTICE : 0);
   const bool practice = (info.flags & REPLAY_FLAG_PRACTICE) != 0;
+  auto practiceValue = [](int32_t v) { return InRange(v, PRACTICE_VALUE_MIN, PRACTICE_VALUE_MAX); };
   return InRange(info.mode, 0, MODE_COUNT - 1) && (info.flags & ~flags) == 0 &&
-         (!practice || (InRange(info.startSpeed, 1, 100) && InRange(info.startPanel, 1, 100))) &&
-         info.lastProgressRise >= 0 && InRange(info.nextPopup, 0, 7) &&
+         (!practice || (practiceValue(info.startSpeed) && practiceValue(info.startPanel))) &&
+         info.lastProgressRise >= 0 && InRange(info.nextPopup, 0, POPUP_SLOTS - 1) &&
          InRange(info.shadePhase, 0, 1) && InRange(info.rotX, 0, FIELD_COLUMNS - 2) &&
          InRange(info.rotY, 0, ACTIVE_ROWS - 2) && info.rotFrames >= 0 &&
          info.spriteVariants != 0 && info.playFrames >= 1 &&
-         (info.result == 1 || info.result == -1) && InRange(info.score, 0, 999999) &&
+         (info.result == 1 || info.result == -1) && InRange(info.score, 0, SCORE_LIMIT) &&
          info.upline >= 0;
 }
 
@@ -176,20 +174,22 @@ int32_t WriteReplayImage(const ReplayInfo& info, uint8_t* image, int32_t capacit
     image[VERSION_AT + i] = static_cast<uint8_t>(info.gameVersion[i]);
   ReplayInfo copy = info;
   const HeaderWords words = WordsOf(copy);
-  for (int32_t i = 0; i < HEADER_WORDS - 1; ++i) PutWord(image + WORDS_AT + 4 * i, *words.at[i]);
-  PutWord(image + WORDS_AT + 4 * (HEADER_WORDS - 1), 0);
+  for (int32_t i = 0; i < HEADER_WORDS - 1; ++i)
+    PutWord(image + WORDS_AT + WORD_BYTES * i, *words.at[i]);
+  PutWord(image + WORDS_AT + WORD_BYTES * (HEADER_WORDS - 1), 0);
   uint8_t* trailer = image + REPLAY_HEADER_BYTES + info.keyBytes;
-  PutWord(trailer, static_cast<uint32_t>(info.result));
-  PutWord(trailer + 4, static_cast<uint32_t>(info.score));
-  PutWord(trailer + 8, static_cast<uint32_t>(info.upline));
-  PutWord(trailer + 12, info.fieldChecksum);
-  PutWord(trailer + 16, Crc32(image, size - 4));
+  PutWord(trailer + RESULT_AT, static_cast<uint32_t>(info.result));
+  PutWord(trailer + SCORE_AT, static_cast<uint32_t>(info.score));
+  PutWord(trailer + UPLINE_AT, static_cast<uint32_t>(info.upline));
+  PutWord(trailer + CHECKSUM_AT, info.fieldChecksum);
+  PutWord(trailer + CRC_AT, Crc32(image, size - WORD_BYTES));
   return size;
 }
 
 ReplayProblem ReadReplay(const uint8_t* bytes, int32_t count, ReplayInfo& info) {
   info = ReplayInfo{};
-  if (bytes == nullptr || count < FORMAT_AT + 4 || std::memcmp(bytes, MAGIC, sizeof MAGIC) != 0)
+  if (bytes == nullptr || count < FORMAT_AT + WORD_BYTES ||
+      std::memcmp(bytes, MAGIC, sizeof MAGIC) != 0)
     return ReplayProblem::NotAReplay;
   info.format = static_cast<int32_t>(GetWord(bytes + FORMAT_AT));
   if (info.format < REPLAY_FORMAT_OLDEST || info.format > REPLAY_FORMAT)
@@ -197,17 +197,19 @@ ReplayProblem ReadReplay(const uint8_t* bytes, int32_t count, ReplayInfo& info) 
   if (count < REPLAY_HEADER_BYTES + REPLAY_TRAILER_BYTES) return ReplayProblem::Damaged;
   std::memcpy(info.gameVersion, bytes + VERSION_AT, REPLAY_VERSION_BYTES);
   const HeaderWords words = WordsOf(info);
-  for (int32_t i = 0; i < HEADER_WORDS - 1; ++i) *words.at[i] = GetWord(bytes + WORDS_AT + 4 * i);
-  const bool zeroWord = GetWord(bytes + WORDS_AT + 4 * (HEADER_WORDS - 1)) == 0;
+  for (int32_t i = 0; i < HEADER_WORDS - 1; ++i)
+    *words.at[i] = GetWord(bytes + WORDS_AT + WORD_BYTES * i);
+  const bool zeroWord = GetWord(bytes + WORDS_AT + WORD_BYTES * (HEADER_WORDS - 1)) == 0;
   if (!InRange(info.keyBytes, 0, REPLAY_KEY_BYTES_MAX) ||
       count != REPLAY_HEADER_BYTES + info.keyBytes + REPLAY_TRAILER_BYTES)
     return ReplayProblem::Damaged;
-  if (Crc32(bytes, count - 4) != GetWord(bytes + count - 4)) return ReplayProblem::Damaged;
+  if (Crc32(bytes, count - WORD_BYTES) != GetWord(bytes + count - WORD_BYTES))
+    return ReplayProblem::Damaged;
   const uint8_t* trailer = bytes + REPLAY_HEADER_BYTES + info.keyBytes;
-  info.result = static_cast<int32_t>(GetWord(trailer));
-  info.score = static_cast<int32_t>(GetWord(trailer + 4));
-  info.upline = static_cast<int32_t>(GetWord(trailer + 8));
-  info.fieldChecksum = GetWord(trailer + 12);
+  info.result = static_cast<int32_t>(GetWord(trailer + RESULT_AT));
+  info.score = static_cast<int32_t>(GetWord(trailer + SCORE_AT));
+  info.upline = static_cast<int32_t>(GetWord(trailer + UPLINE_AT));
+  info.fieldChecksum = GetWord(trailer + CHECKSUM_AT);
   bool lastEscape = false;
   if (!zeroWord || info.gameVersion[REPLAY_VERSION_BYTES - 1] != '\0' || !ValuesFit(info) ||
       !KeyRunsFit(bytes + REPLAY_HEADER_BYTES, info.keyBytes, info.playFrames, lastEscape))

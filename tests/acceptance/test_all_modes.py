@@ -54,6 +54,9 @@ def start_and_read(g, m):
     for _ in range(5):
         g.down("z")
         _, started = g.event_frame("play %d" % m)
+        # The game's first frame may still show the step its SPEED and PANEL take from the
+        # previous game's rise count (the second frame undoes it): the picture comes later.
+        g.frames(1)
         s, held = g.still_shot()
         g.up("z")
         if held - started < PUSH_FRAMES:

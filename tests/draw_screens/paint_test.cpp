@@ -1,12 +1,15 @@
 // The paint dispatch and the values it hands to the drawing: a black background under
 // every screen, nothing at all while the title is due, the rise offset, the results
-// greying and dimming, and the pause screen that hides the field and stands still.
+// greying and dimming, the pause screen that hides the field and stands still, and a play
+// frame painted again that looks the same and changes nothing.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "draw/field_draw.h"
 #include "draw/paint.h"
+#include "draw/sheets.h"
 #include "flow/play.h"
 #include "recording_text.h"
 #include "support/flow_support.h"
@@ -163,6 +166,34 @@ TEST_F(PauseScreen, APausedGamePresentsTheSamePictureEveryFrame) {
   EXPECT_NE(playing, first);
   flowtest::Frame();
   EXPECT_NE(Paint(), playing);
+}
+
+// Resuming from a pause the window asked for paints the last play frame a second time.
+TEST_F(PauseScreen, APlayFramePaintedAgainLooksTheSameSoundsNothingAndMovesNoSprite) {
+  LoadSheets();  // the outline's sprites show
+  flowtest::ResetAll();
+  flowtest::StartMode(MODE_ENDLESS);
+  flowtest::Frame();
+  flowtest::CloseRingA();                // its outline and bursts are drawn while it waits
+  TheField.panels[CellIndex(6, 0)] = 1;  // and the warning shows
+  while (Game.frameCount % 25 != 0) flowtest::Frame();
+  const uint32_t before = SpriteVariantState();
+  const std::vector<uint32_t> first = Paint();
+  EXPECT_EQ(fakes::SoundLog(), (std::vector<std::string>{"play wrn from 0"}));
+  const uint32_t after = SpriteVariantState();
+  EXPECT_NE(after, before) << "the sprites took their variants";
+  for (int32_t again = 0; again < 3; ++again) {
+    EXPECT_EQ(Paint(), first) << "paint " << again + 2 << " of the frame";
+    EXPECT_TRUE(fakes::SoundLog().empty()) << "the warning restarts once a frame";
+    EXPECT_EQ(SpriteVariantState(), after);
+  }
+  flowtest::Frame();  // the next frame's sprites go on from there
+  Paint();
+  const uint32_t next = SpriteVariantState();
+  EXPECT_NE(next, after);
+  SetSpriteVariantState(after);
+  Paint();
+  EXPECT_EQ(SpriteVariantState(), next) << "the next frame started where the first paint ended";
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(PixelTest, WarningIsRedInTheStripLeftOfTheField) {
   const uint32_t grey = PackColour(Colour{40, 40, 40});
   FillRect(BackBuffer, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, UnpackColour(grey));
   TheField.panels[CellIndex(2, 1)] = 1;
-  DrawWarning(BackBuffer);
+  DrawWarning(BackBuffer, true);
   const uint32_t red = PackColour(Colour{208, 0, 0});
   const int32_t inside = CountColour(0, 75, 45, 91, red);
   EXPECT_GT(inside, 45);  // at least the underline's full row

@@ -39,7 +39,7 @@ TEST_P(WarningCellTest, OnlyPanelsInTheTopTwoRowsWarn) {
       break;
   }
   Game.frameCount = 50;
-  DrawWarning(surface);
+  DrawWarning(surface, true);
   EXPECT_EQ(Count("WARNING!!"), p.warn ? 1 : 0) << p.what;
   EXPECT_EQ(fakes::SoundLog().size(), p.warn ? 1u : 0u) << p.what;
 }
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Cells, WarningCellTest,
 
 TEST_F(WarningTest, RedBoldUnderlinedLeftOfTheField) {
   TheField.panels[CellIndex(5, 1)] = 1;
-  DrawWarning(surface);
+  DrawWarning(surface, true);
   const TextCall* r = Find("WARNING!!");
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->x, 0);
@@ -69,13 +69,13 @@ TEST_F(WarningTest, RedBoldUnderlinedLeftOfTheField) {
   EXPECT_EQ(r->colour, (Colour{208, 0, 0}));
 }
 
-TEST_F(WarningTest, SoundEveryTwentyFiveFramesAndOnEveryPaintOfThatFrame) {
+TEST_F(WarningTest, SoundEveryTwentyFiveFramesAndOnlyWithTheFramesFirstPaint) {
   TheField.panels[CellIndex(0, 0)] = 1;
   std::vector<int32_t> soundedAt;
   for (int32_t frame = 0; frame <= 80; ++frame) {
     Game.frameCount = frame;
     fakes::SoundLog().clear();
-    DrawWarning(surface);
+    DrawWarning(surface, true);
     if (!fakes::SoundLog().empty()) {
       EXPECT_EQ(fakes::SoundLog(), (std::vector<std::string>{"play wrn from 0"}));
       soundedAt.push_back(frame);
@@ -86,9 +86,9 @@ TEST_F(WarningTest, SoundEveryTwentyFiveFramesAndOnEveryPaintOfThatFrame) {
   fakes::SoundLog().clear();
   Runs().clear();
   Game.frameCount = 100;
-  DrawWarning(surface);
-  DrawWarning(surface);  // a second paint in the same frame sounds again
-  EXPECT_EQ(fakes::SoundLog().size(), 2u);
+  DrawWarning(surface, true);
+  DrawWarning(surface, false);  // the same frame painted again: the label, no second sound
+  EXPECT_EQ(fakes::SoundLog(), (std::vector<std::string>{"play wrn from 0"}));
   EXPECT_EQ(Count("WARNING!!"), 2);
 }
 

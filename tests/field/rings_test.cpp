@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "field/cursor.h"
-#include "modes/vanish.h"
 #include "field_fixture.h"
 #include "field_picture.h"
+#include "modes/vanish.h"
 
 namespace {
 

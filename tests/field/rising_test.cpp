@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "field/field.h"
-#include "modes/vanish.h"
 #include "field_fixture.h"
+#include "modes/vanish.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "field/rising.h"
-#include "modes/vanish.h"
 #include "flow/play.h"
 #include "modes/mode_table.h"
+#include "modes/vanish.h"
 #include "support/flow_support.h"
 
 namespace {

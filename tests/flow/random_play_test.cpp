@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "alloc_count.h"
 #include "modes/mode_table.h"
+#include "support/alloc_count.h"
 #include "support/flow_support.h"
 #include "support/random_keys.h"
 

@@ -16,7 +16,7 @@ struct Row {
   const char* description;  // UTF-8
 };
 
-const Row Expected[MODE_COUNT] = {
+const Row Expected[] = {
     {"ENDLESS", 1, 1, 3, 2,
      "ゲームオーバーになるまで続ける基本的なモードです。10000点以上でクリアー。"},
     {"3MIN ATTACK", 1, 1, 1, 1, "３分間でのスコアを競います。5000点以上でクリアー。"},
@@ -73,7 +73,11 @@ void ExpectSlotBytes(const char (&slot)[128], const unsigned char* bytes, size_t
 
 }  // namespace
 
+// A mode added to the table (or taken away) fails here, before any row is read.
+constexpr size_t EXPECTED_ROWS = sizeof Expected / sizeof Expected[0];
+
 TEST(ModeTable, RowsHoldNamesAndNumbers) {
+  ASSERT_EQ(EXPECTED_ROWS, static_cast<size_t>(MODE_COUNT)) << "a row of Expected for each mode";
   for (int32_t m = 0; m < MODE_COUNT; ++m) {
     SCOPED_TRACE(m);
     const ModeRow& row = ModeTable[m];
@@ -91,6 +95,7 @@ TEST(ModeTable, DescriptionsAreShiftJisBytesOfTheTexts) {
   ExpectSlotBytes(ModeTable[MODE_ENDLESS].description, EndlessBytes, sizeof EndlessBytes);
   ExpectSlotBytes(ModeTable[MODE_FULL].description, FullBytes, sizeof FullBytes);
   EXPECT_EQ(104u, sizeof FullBytes);  // the longest description
+  ASSERT_EQ(EXPECTED_ROWS, static_cast<size_t>(MODE_COUNT)) << "a row of Expected for each mode";
   for (int32_t m = 0; m < MODE_COUNT; ++m) {
     SCOPED_TRACE(m);
     const char* stored = ModeTable[m].description;

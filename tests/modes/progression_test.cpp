@@ -70,7 +70,7 @@ int32_t ClearSounds() {
 void Frame() {
   AdvanceProgression();
   ComputeLevel();
-  if (CheckModeClear()) Game.clearCounter = 2;
+  if (AnnounceModeClear()) Game.clearCounter = 2;
 }
 
 }  // namespace
@@ -179,7 +179,7 @@ TEST(ModeClear, GoalsAtTheirBoundaries) {
     Game.speed = Game.panel = Game.level = 0;
     int32_t* field[] = {&Game.score, &Game.speed, &Game.panel, &Game.level, &Game.upline};
     *field[c.what] = c.value;
-    EXPECT_EQ(c.cleared, CheckModeClear());
+    EXPECT_EQ(c.cleared, AnnounceModeClear());
     EXPECT_EQ(c.cleared, ClearSounds());
   }
 }

@@ -30,8 +30,7 @@ void PositionKey(SDL_Scancode position, SDL_Keycode key, bool down) {
 class Keys : public ::testing::Test {
  protected:
   void SetUp() override {
-    ReleaseVirtualKeys(KEY_SOURCE_KEYBOARD);
-    ReleaseVirtualKeys(KEY_SOURCE_PAD);
+    ReleaseAllVirtualKeys();  // whatever an earlier test left held, by any source
     SetKeySource(VirtualKeyDown);
   }
   void TearDown() override { SetKeySource(nullptr); }

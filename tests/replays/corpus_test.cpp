@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -102,6 +103,46 @@ TEST(Corpus, EveryRecordedGamePlaysBackToItsRecordedEnd) {
   EXPECT_TRUE(abandoned) << "no game is abandoned";
   EXPECT_TRUE(threeMinutes) << "no whole 3MIN ATTACK";
   EXPECT_TRUE(followsAnother) << "no game carries anything over from the one before";
+}
+
+// The corpus as text, one game a line: where each game ends (mode, play frames, SCORE and
+// field checksum, as its file records them, and only for a game that plays back to them).
+std::string Dump() {
+  std::string text;
+  for (const fs::path& path : CorpusFiles()) {
+    const std::vector<uint8_t> file = Bytes(path);
+    ReplayInfo info;
+    if (ReadReplay(file.data(), static_cast<int32_t>(file.size()), info) != ReplayProblem::None)
+      return "unreadable " + path.filename().string();
+    PlayBack(file, path.filename().string());
+    if (ReplayFailed()) return "does not play back: " + path.filename().string();
+    char line[160];
+    std::snprintf(line, sizeof line, "%-28s %-15s frames %6d  score %06d  field %08x\n",
+                  path.filename().string().c_str(), ModeTable[info.mode].name, info.playFrames,
+                  info.score, info.fieldChecksum);
+    text += line;
+  }
+  return text;
+}
+
+std::string Text(const fs::path& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// corpus.txt beside the games says how each ends (mode, play frames, SCORE, field
+// checksum), so a change of a rule shows in review which games moved. When a change is
+// meant, the games are recorded again and the text written here replaces corpus.txt.
+TEST(Corpus, TheTextBesideItSaysWhereEveryGameEnds) {
+  const fs::path kept = fs::path(TIRVAN_REPLAY_CORPUS) / "corpus.txt";
+  const std::string now = Dump();
+  if (now != Text(kept)) {
+    const fs::path written = fs::current_path() / "corpus.txt";
+    std::ofstream(written) << now;
+    ADD_FAILURE() << kept << " does not say where the games end now; they end as in " << written
+                  << ":\n"
+                  << now;
+  }
 }
 
 }  // namespace

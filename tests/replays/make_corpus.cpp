@@ -4,7 +4,8 @@
 // corpus folder under a name that says what it shows. Every game is checked to show what
 // it is there for (a clear, a long chain, a game over); the program fails otherwise.
 //
-// Usage: make_corpus FOLDER   (tests/replays/corpus: record again when a rule changes)
+// Usage: make_corpus FOLDER   (tests/replays/corpus: record again when a rule changes; the
+// corpus test then writes the corpus.txt that says where the new games end)
 #include <cstdint>
 #include <cstdio>
 #include <fstream>

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "flow/alloc_count.h"
 #include "flow/watch.h"
 #include "modes/progression.h"
 #include "modes/save_file.h"
 #include "replay_support.h"
+#include "support/alloc_count.h"
 #include "support/core_snapshot.h"
 #include "support/ring_player.h"
 

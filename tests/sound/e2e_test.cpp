@@ -2,7 +2,8 @@
 // from a working folder, then plays, stops, pauses and resumes, with the device output read
 // back from the file the driver writes. Without a data folder everything stays silent and
 // says nothing; a playing effect restarts, a long one is cut, music outlives its file, and
-// files from elsewhere that change shape mid-stream play.
+// files from elsewhere that change shape mid-stream play; a pause cuts the effects and
+// holds the track on the very frame the output stopped it on, effect sounding or not.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -251,9 +252,10 @@ TEST_F(DiskAudioTest, AnEffectLongerThanHalfAMinuteIsCutThere) {
   Faster();
   ASSERT_TRUE(SoundStartup());
   SoundCommand(SOUND_OPEN_COMMANDS[0]);
-  int64_t start = WrittenFrames();
+  // The play returns once the decode is done, however long a busy machine takes for it;
+  // the effect starts with the next buffer, so the wait is counted from there.
   SoundCommand("play cm from 0");
-  int64_t end = WaitForFrames(start + 36 * RATE);
+  int64_t end = WaitForFrames(WrittenFrames() + 36 * RATE);
   SoundShutdown();
   std::vector<int16_t> out = Output();
   ASSERT_GE(static_cast<int64_t>(out.size() / 2), end);
@@ -308,19 +310,21 @@ TEST_F(DiskAudioTest, FilesThatChangeShapeMidStreamPlayAsEffectAndAsMusic) {
   Faster();
   ASSERT_TRUE(SoundStartup());
   Send(SOUND_OPEN_COMMANDS, SOUND_SLOTS);
-  int64_t start = WrittenFrames();
+  // Each wait is counted from when its play returned: an effect's play waits for its
+  // decode, which a busy machine may take long over while the device runs on.
   SoundCommand("play cm from 0");
-  int64_t effectEnd = WaitForFrames(start + 3 * RATE);
+  int64_t effectEnd = WaitForFrames(WrittenFrames() + 3 * RATE);
   SoundCommand("play bgm1 from 0 repeat");
-  int64_t musicEnd = WaitForFrames(effectEnd + 7 * RATE);
+  int64_t musicStart = WrittenFrames();
+  int64_t musicEnd = WaitForFrames(musicStart + 7 * RATE);
   SoundShutdown();
   std::vector<int16_t> out = Output();
   ASSERT_GE(static_cast<int64_t>(out.size() / 2), musicEnd);
-  int64_t effect = LoudFrames(out, start, effectEnd);
+  int64_t effect = LoudFrames(out, 0, effectEnd);  // nothing else sounds before the music
   EXPECT_GT(effect, 19 * RATE / 10) << "the effect did not play both halves";
   EXPECT_LT(effect, 23 * RATE / 10) << "the effect played too long";
   // Three passes and more: the music sounds for nearly all of it.
-  EXPECT_GT(LoudFrames(out, effectEnd + 2 * DEVICE_BUFFER, musicEnd), 6 * RATE);
+  EXPECT_GT(LoudFrames(out, musicStart + 2 * DEVICE_BUFFER, musicEnd), 6 * RATE);
 }
 
 TEST_F(DiskAudioTest, WithoutADataFolderEverythingIsSilentAndSaysNothing) {
@@ -422,6 +426,82 @@ TEST_F(DiskAudioTest, APausedTrackHoldsItsPlaceAndGoesOnFromThereWhenResumed) {
   EXPECT_GE(back, resumed - DEVICE_BUFFER) << "the track went on before the resume";
   EXPECT_LE(back, resumed + 3 * DEVICE_BUFFER) << "the track did not go on from its place";
   EXPECT_EQ(LoudFrames(out, held, back, 0), 0);
+}
+
+// Pauses with and without an effect sounding over the music: the pause cuts the effect,
+// and each resume goes on with the track from the very frame the output stopped it on.
+// Every play, pause and resume takes effect at a device buffer's edge, so the output is
+// read buffer by buffer: silent buffers while paused, and the track's own frames, one
+// buffer after the other, whenever it plays; an effect mixed in is counted but not
+// compared. A buffer mixed but never written, or frames the track skipped, would put the
+// track after a resume one or more buffers away from the count.
+TEST_F(DiskAudioTest, EveryResumeGoesOnFromTheFrameThePauseStoppedTheTrackOn) {
+  LinkData();
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(
+      DecodeWholeFile("data/bgm1.wma", PcmFormat{44100, 2, PcmKind::S16}, 30 * RATE, bytes));
+  std::vector<int16_t> track(bytes.size() / 2);
+  std::memcpy(track.data(), bytes.data(), bytes.size());
+  constexpr int32_t PAUSES = 12;
+  // The effects sounding when the pause comes: none, the game-over sound, the clear fanfare
+  // (both over two seconds long).
+  const char* const effects[3] = {nullptr, "play gov from 0", "play clear from 0"};
+  ASSERT_TRUE(SoundStartup());
+  Send(SOUND_OPEN_COMMANDS, SOUND_SLOTS);
+  WaitForFrames(RATE / 10);
+  SoundCommand("play bgm1 from 0 repeat");
+  for (int32_t k = 0; k < PAUSES; ++k) {
+    WaitForFrames(WrittenFrames() + RATE / 5 + 397 * k);
+    if (effects[k % 3] != nullptr) {
+      SoundCommand(effects[k % 3]);
+      WaitForFrames(WrittenFrames() + 2 * DEVICE_BUFFER);  // it sounds over the music
+    }
+    SoundCommand("pause bgm1");
+    WaitForFrames(WrittenFrames() + 3 * DEVICE_BUFFER + 211 * k);
+    SoundCommand("resume bgm1");
+  }
+  int64_t end = WaitForFrames(WrittenFrames() + 8 * DEVICE_BUFFER);
+  SoundShutdown();
+  std::vector<int16_t> out = Output();
+  ASSERT_GE(static_cast<int64_t>(out.size() / 2), end);
+
+  const int64_t blocks = static_cast<int64_t>(out.size() / 2) / DEVICE_BUFFER;
+  auto block = [&](int64_t b) { return out.begin() + 2 * b * DEVICE_BUFFER; };
+  auto silent = [&](int64_t b) {
+    return std::all_of(block(b), block(b) + 2 * DEVICE_BUFFER, [](int16_t v) { return v == 0; });
+  };
+  auto isTrack = [&](int64_t b, int64_t place) {
+    if (2 * (place + DEVICE_BUFFER) > static_cast<int64_t>(track.size())) return false;
+    return std::equal(block(b), block(b) + 2 * DEVICE_BUFFER, track.begin() + 2 * place);
+  };
+  int64_t b = 0;
+  while (b < blocks && !isTrack(b, 0)) ++b;
+  ASSERT_LT(b, blocks) << "the track did not start on a buffer's edge";
+  int64_t place = 0;  // frames of the track written so far
+  int32_t pauses = 0, withEffect = 0;
+  while (b < blocks) {
+    if (!silent(b)) {
+      place += DEVICE_BUFFER;
+      ++b;
+      continue;
+    }
+    const int64_t stopped = place;
+    // The buffer before the pause: the track alone, or with the effect over it.
+    const bool effect = !isTrack(b - 1, stopped - DEVICE_BUFFER);
+    const int64_t gap = b;
+    while (b < blocks && silent(b)) ++b;
+    if (b + 4 > blocks) break;  // the device's silence after the shutdown
+    ++pauses;
+    withEffect += effect ? 1 : 0;
+    std::printf("pause %d at track frame %lld (%s), %lld frames silent\n", pauses,
+                static_cast<long long>(stopped), effect ? "an effect sounding" : "music alone",
+                static_cast<long long>((b - gap) * DEVICE_BUFFER));
+    for (int64_t i = 0; i < 4; ++i)
+      ASSERT_TRUE(isTrack(b + i, stopped + i * DEVICE_BUFFER))
+          << "after pause " << pauses << " the track did not go on from frame " << stopped;
+  }
+  EXPECT_EQ(pauses, PAUSES) << "every pause shows as silence, and the track has none";
+  EXPECT_EQ(withEffect, PAUSES * 2 / 3) << "the pauses that came while an effect sounded";
 }
 
 TEST_F(DiskAudioTest, PausingCutsTheEffectsStillSounding) {

@@ -45,6 +45,7 @@ inline std::string Differences(const CoreSnapshot& a, const CoreSnapshot& b) {
   part(a.previousKeys, b.previousKeys, "PreviousKeys");
   part(a.random, b.random, "random source");
   part(a.spriteVariants, b.spriteVariants, "sprite variants");
+  part(a.spriteFrame, b.spriteFrame, "sprite frame");
   part(a.loop, b.loop, "frame loop");
   part(a.options, b.options, "OptionsMenu");
   part(a.practice, b.practice, "Practice");
@@ -58,8 +59,8 @@ constexpr size_t NAMED_BYTES =
     sizeof(CoreState::records) + sizeof(CoreState::unlockStage) + sizeof(CoreState::playKeys) +
     sizeof(CoreState::titleKeys) + sizeof(CoreState::resultsKeys) + sizeof(CoreState::pauseKeys) +
     sizeof(CoreState::previousKeys) + sizeof(CoreState::random) +
-    sizeof(CoreState::spriteVariants) + sizeof(CoreState::loop) + sizeof(CoreState::options) +
-    sizeof(CoreState::practice) + sizeof(CoreState::arrowHeld);
+    sizeof(CoreState::spriteVariants) + sizeof(CoreState::spriteFrame) + sizeof(CoreState::loop) +
+    sizeof(CoreState::options) + sizeof(CoreState::practice) + sizeof(CoreState::arrowHeld);
 static_assert(NAMED_BYTES == sizeof(CoreState), "every part of the record is named above");
 
 }  // namespace coretest

@@ -10,8 +10,8 @@
 
 #include "field/field.h"
 #include "field/rings.h"
-#include "modes/vanish.h"
 #include "game/game_state.h"
+#include "modes/vanish.h"
 #include "ports/ports.h"
 #include "support/random_keys.h"
 

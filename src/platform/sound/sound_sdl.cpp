@@ -18,8 +18,8 @@
 namespace {
 
 constexpr int32_t AUDIO_RATE = 44100;  // frames per second asked of the device
-constexpr int32_t AUDIO_BUFFER_FRAMES =
-    1024;                                   // 23 ms: an effect follows its event in a frame or two
+// 1024 frames, 23 ms: an effect follows its event in a frame or two.
+constexpr int32_t AUDIO_BUFFER_FRAMES = 1024;
 constexpr int64_t EFFECT_MAX_SECONDS = 30;  // a longer effect is cut there (5 MiB)
 
 // One alias's loaded sound: a whole decoded effect or an open music stream.

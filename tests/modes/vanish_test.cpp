@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "field/field_fixture.h"
+#include "field/field_picture.h"
 #include "field/rings.h"
-#include "field_fixture.h"
-#include "field_picture.h"
 #include "modes/mode_table.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Replaces the global operator new and delete of the test binary with counting ones.
-#include "alloc_count.h"
+#include "support/alloc_count.h"
 
 #include <atomic>
 #include <cstdlib>
