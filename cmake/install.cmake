@@ -19,6 +19,12 @@ else()
 endif()
 
 install(TARGETS tirvan RUNTIME DESTINATION ${TIRVAN_GAME_DIR})
+
+# The game finds the catalogues relative to its own folder (or at the configured prefix).
+file(RELATIVE_PATH TIRVAN_LOCALE_FROM_GAME /prefix/${TIRVAN_GAME_DIR}
+     /prefix/${CMAKE_INSTALL_LOCALEDIR})
+target_compile_definitions(tirvan_shell PRIVATE TIRVAN_LOCALE_FROM_GAME="${TIRVAN_LOCALE_FROM_GAME}"
+                           TIRVAN_LOCALEDIR="${CMAKE_INSTALL_FULL_LOCALEDIR}")
 install(DIRECTORY ${CMAKE_BINARY_DIR}/data/ DESTINATION ${TIRVAN_SOUND_DIR})
 
 # The launcher finds the game and the sound set relative to its own folder, so the prefix

@@ -9,6 +9,7 @@
 #include "draw/field_draw.h"
 #include "draw/screens.h"
 #include "flow/frame_loop.h"
+#include "flow/how_to_play.h"
 #include "flow/options_screen.h"
 #include "flow/practice_screen.h"
 #include "game/game_state.h"
@@ -43,6 +44,7 @@ void PaintPause(Surface& target) {
   DrawScore(target, 0);
   DrawSidePanel(target, 0);
   DrawPauseLabel(target);
+  DrawPauseHints(target);
 }
 
 void PaintResults(Surface& target) {
@@ -60,14 +62,14 @@ void PaintScreen(Surface& target) {
   // The game is over and the title is due: keep the last picture.
   if (Game.screenPhase == 1 && Game.resultsCounter < 0) return;
   FillRect(target, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, BLACK);
-  if (Game.screenPhase == 0) {
-    if (OptionsMenu.open) {
-      DrawOptionsScreen(target);
-    } else if (Practice.open) {
-      DrawPracticeScreen(target);
-    } else {
-      PaintTitle(target);
-    }
+  if (HowToPlayOpen()) {
+    PaintHowToPlay(target);
+  } else if (Game.screenPhase == 0 && OptionsMenu.open) {
+    DrawOptionsScreen(target);
+  } else if (Game.screenPhase == 0 && Practice.open) {
+    DrawPracticeScreen(target);
+  } else if (Game.screenPhase == 0) {
+    PaintTitle(target);
   } else if (Game.resultsCounter == 0) {
     if (GamePaused()) {
       PaintPause(target);

@@ -1,6 +1,6 @@
 // The text layers of the screens: the title list and info box, the play screen's score
-// and side panel, the score popups, the pause label, the danger warning and the results
-// table; the options and the practice choice.
+// and side panel, the score popups, the pause label and hints, the danger warning, the
+// results table, HOW TO PLAY, the options and the practice choice.
 #pragma once
 #include <cstdint>
 
@@ -14,6 +14,16 @@ void DrawScore(Surface& target, int32_t brightness);
 void DrawSidePanel(Surface& target, int32_t brightness);
 void DrawScorePopups(Surface& target);
 void DrawPauseLabel(Surface& target);  // "PAUSE", centred over the field
+// Under "PAUSE": how to go on and how to abandon, with the controller's buttons when one is
+// connected; the text it draws.
+void DrawPauseHints(Surface& target);
+const char* PauseHintText();
+
+// HOW TO PLAY: the lesson or the page of keys shown; the status line of the lesson's
+// header; the source texts of the page of keys in their order (returns how many).
+void PaintHowToPlay(Surface& target);
+const char* LessonStatusText();
+int32_t KeysPageLines(const char** lines, int32_t max);
 // "WARNING!!" while panels lie in the top two rows; with sound, every 25 frames it
 // restarts the warning sound too (false when the frame is painted again).
 void DrawWarning(Surface& target, bool sound);

@@ -25,3 +25,14 @@ void DrawLabel(Surface& target, int32_t height, int32_t widthDivisor, LabelWeigh
 // the rectangle, cells of height x advance pixels.
 void DrawWrappedText(Surface& target, int32_t left, int32_t top, int32_t right, int32_t bottom,
                      int32_t height, int32_t advance, Colour colour, const char* text);
+
+// Texts in the player's language (UTF-8, from Tr): a label, and a box broken at spaces
+// (or, in Japanese, between characters), laid out like the Shift-JIS texts above.
+void DrawMessage(Surface& target, int32_t height, int32_t widthDivisor, LabelWeight bold,
+                 LabelUnderline underline, int32_t x, int32_t y, LabelBackground backgroundMode,
+                 Colour colour, const char* text);
+void DrawWrappedMessage(Surface& target, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                        int32_t height, int32_t advance, Colour colour, const char* text);
+// Character cells of a UTF-8 text as the layer lays it out: one for ASCII and half-width
+// kana, two for every other character (a double-byte one in Shift-JIS).
+int32_t MessageCells(const char* text);

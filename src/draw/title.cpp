@@ -7,6 +7,7 @@
 #include "game/game_state.h"
 #include "modes/mode_table.h"
 #include "modes/records.h"
+#include "ports/ports.h"
 
 namespace {
 
@@ -48,8 +49,12 @@ void DrawTitleInfo(Surface& target) {
   const int32_t m = Game.titleSelection;
   const int32_t unlocked = ModeUnlocked(m);
   FillRect(target, BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, BOX_FILL);
-  DrawWrappedText(target, BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, BOX_CELL_HEIGHT, BOX_CELL_WIDTH,
-                  DESCRIPTION_COLOUR, unlocked ? ModeTable[m].description : LOCKED_DESCRIPTION);
+  if (unlocked)  // in the player's language, the Japanese of the game by default
+    DrawWrappedMessage(target, BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, BOX_CELL_HEIGHT,
+                       BOX_CELL_WIDTH, DESCRIPTION_COLOUR, Tr(ModeTable[m].description));
+  else
+    DrawWrappedText(target, BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, BOX_CELL_HEIGHT,
+                    BOX_CELL_WIDTH, DESCRIPTION_COLOUR, LOCKED_DESCRIPTION);
   if (!unlocked) return;  // a locked mode gives away nothing but the box
 
   const int32_t word = RecordTable[m];

@@ -1,10 +1,11 @@
-// The frame loop: title entry, title frames, game start, play, pause and results frames
-// and the game end, run one paced frame at a time; the title and results steps; the frame
+// The frame loop: title entry, title frames, HOW TO PLAY, game start, play, pause and results
+// frames and the game end, run one paced frame at a time; the title and results steps; the frame
 // pacing on the wrapping millisecond clock; and the values the painter derives.
 #include "flow/frame_loop.h"
 
 #include "field/field.h"
 #include "field/rising.h"
+#include "flow/how_to_play.h"
 #include "flow/keys.h"
 #include "flow/options_screen.h"
 #include "flow/play.h"
@@ -32,13 +33,13 @@ void EnterTitle() {
   SendSound("stop bgm2");
 }
 
-// O (or a controller's Back) opens the options, T (or its Y) the practice choice.
+// O (or a controller's Back) opens the options, T (or its X) the practice choice.
 bool TitleMenuOpened(const int32_t* pressed) {
   if (pressed[VK_O_CODE] == 1 || pressed[PAD_BACK] == 1) {
     OpenOptions();
     return true;
   }
-  if (pressed[VK_T_CODE] == 1 || pressed[PAD_Y] == 1) {
+  if (pressed[VK_T_CODE] == 1 || pressed[PAD_X] == 1) {
     OpenPractice();
     return true;
   }
@@ -56,6 +57,10 @@ bool TitleFrame() {
   SampleKeys(TitleKeys);
   if (TitleMenuOpened(TitleKeys.pressed)) return false;
   TitleStep(TitleKeys.pressed);
+  if (TitleKeys.pressed[VK_F1_CODE] == 1 || TitleKeys.pressed[VK_H_CODE] == 1) {
+    OpenHowToPlay();  // F1, H, or a controller's Y
+    return false;
+  }
   Practice.playing = false;
   if (TitleKeys.pressed[VK_Z_CODE] == 1 && ModeUnlocked(Game.titleSelection) != 0) return true;
   return WatchTitleStarts(TitleKeys.pressed);
@@ -148,9 +153,19 @@ void RunToPacePoint() {
         loopState = LoopStep::Title;
         break;
       case LoopStep::Title:
-        if (!TitleFrame()) return;  // paced
+        if (!TitleFrame()) {
+          if (HowToPlayOpen()) loopState = LoopStep::HowToPlay;
+          return;  // paced
+        }
         loopState = LoopStep::GameStart;
         break;
+      case LoopStep::HowToPlay:
+        HowToPlayFrame();
+        if (!HowToPlayOpen()) {  // Escape, or the last page done: the title
+          loopState = LoopStep::TitleEntry;
+          break;
+        }
+        return;  // paced
       case LoopStep::GameStart:
         WatchGameStarting();
         StartGame();
@@ -215,7 +230,15 @@ void PaceFrame() {
   Game.lastFrameTick = now + static_cast<uint32_t>(wait);
 }
 
-void ResetFrameLoop() { Core.loop = CORE_START.loop; }
+void ResetFrameLoop() {
+  Core.loop = CORE_START.loop;
+  Core.lessons = CORE_START.lessons;
+}
+
+void StartWithHowToPlay() {
+  OpenHowToPlay();
+  loopState = LoopStep::HowToPlay;
+}
 
 // Taken by the next frame, and only by a game in play: the title and the results go on.
 void RequestPause() {

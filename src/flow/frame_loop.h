@@ -1,4 +1,4 @@
-// The frame loop's state machine (title entry, title, game start, playing, paused,
+// The frame loop's state machine (title entry, title, HOW TO PLAY, game start, playing, paused,
 // results, game end), the title and results steps, the frame pacing and the values the
 // painter derives from the state.
 #pragma once
@@ -14,7 +14,11 @@ void ResultsStep();
 // the caller then paints, presents and calls PaceFrame.
 void RunToPacePoint();
 void PaceFrame();       // sleeps out the rest of the 20 ms frame
-void ResetFrameLoop();  // the loop's step back to the title entry, no pause asked (tests)
+void ResetFrameLoop();  // the loop's step back to the title entry, no pause asked, no lesson
+                        // (tests)
+// The first frame opens HOW TO PLAY instead of the title (the launcher's first start, or
+// --how-to-play); leaving it goes to the title.
+void StartWithHowToPlay();
 
 // Pausing: P or the Pause key pause a game in play and resume it; a window that loses its
 // focus or is minimised asks for a pause with RequestPause (resuming still needs a key).

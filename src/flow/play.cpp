@@ -38,6 +38,8 @@ void ClearGrids() {
   }
 }
 
+}  // namespace
+
 // Rise or vanish, never both: nothing rises while rings wait.
 void RiseOrVanish() {
   if (PlayKeys.pressed[VK_C_CODE] == 1 && Game.vanishWait < VANISH_WAIT) {
@@ -61,6 +63,7 @@ void TakeNewRings() {
   SendSound(ExplosionSound(Game.chainCount, Game.pendingScore));
 }
 
+namespace {
 void ClearBookkeeping() {
   const int32_t c = AnnounceModeClear() != 0 ? 1 : Game.clearCounter;
   if (c == 0) {

@@ -1,7 +1,7 @@
 // The one record of every value the rules and the frame loop keep, its one instance Core
 // and its one start value. Each part is a record of its own (the game in progress and the
 // title menu, the field, the rise timers, the popups, the records, the key snapshots, the
-// two random generators, the frame loop's step); the rules reach each by its own name
+// two random generators, the frame loop's step, HOW TO PLAY); the rules reach each by its own name
 // (Game, TheField, RiseState, ...), which names that member of Core.
 #pragma once
 #include <cstdint>
@@ -79,7 +79,16 @@ struct ScorePopup {
 };
 
 // The frame loop's step, the pause the window asked for, and the play frames run.
-enum class LoopStep : int32_t { TitleEntry, Title, GameStart, Playing, Paused, Results, GameEnd };
+enum class LoopStep : int32_t {
+  TitleEntry,
+  Title,
+  HowToPlay,
+  GameStart,
+  Playing,
+  Paused,
+  Results,
+  GameEnd
+};
 struct FrameLoop {
   LoopStep step;        // what the next pass of the loop does
   int32_t pauseAsked;   // 1: the window went away while a game was in play
@@ -114,6 +123,28 @@ struct PracticeScreen {
 };
 
 constexpr int32_t REPEAT_ARROWS = 4;  // the cursor's keys that key repeat moves on
+
+// HOW TO PLAY: which page shows and where its lesson stands.
+constexpr int32_t HOW_TO_PLAY_CLOSED = -1;  // page: HOW TO PLAY is not open
+enum LessonPhase : int32_t {
+  LESSON_TRYING = 0,   // the player plays toward the goal
+  LESSON_SHOWING = 1,  // the solution plays from the start of the lesson
+  LESSON_DONE = 2,     // the goal is reached (or the solution shown): Z goes on
+};
+struct LessonState {
+  int32_t page;           // a lesson 0.., the page of keys after them, or HOW_TO_PLAY_CLOSED
+  int32_t phase;          // LessonPhase of the lesson shown
+  int32_t frames;         // frames since the lesson (or its solution) began
+  int32_t shown;          // 1 = the solution reached the goal, not the player
+  int32_t solutionStep;   // next key of the solution
+  int32_t rose;           // 1 = the field has risen in this lesson (X)
+  int32_t vanishedNow;    // 1 = waiting rings vanished at once (C)
+  int32_t over;           // 1 = a panel was pushed out of the top: the lesson's game ended
+  int32_t chainRings;     // counts of the last chain found: ring panels
+  int32_t chainCorners;   // corners of its outline
+  int32_t chainEnclosed;  // enclosed panels
+  int32_t chainValue;     // and its value by the score formula
+};
 
 // The rules' random source: a linear congruential generator whose state this is, seeded 1
 // at start as an unseeded C library rand().
@@ -150,6 +181,7 @@ struct CoreState {
   OptionsScreen options;             // OptionsMenu
   PracticeScreen practice;           // Practice
   int32_t arrowHeld[REPEAT_ARROWS];  // play samples each arrow has been down, for key repeat
+  LessonState lessons;               // Lessons: HOW TO PLAY
 };
 
 // Everything 0 but the values that mean "nothing yet": no rings waiting, the title
@@ -163,6 +195,7 @@ constexpr CoreState CORE_START = [] {
   s.random = RANDOM_START;
   s.spriteVariants = VARIANT_SEED;
   s.loop.step = LoopStep::TitleEntry;
+  s.lessons.page = HOW_TO_PLAY_CLOSED;
   return s;
 }();
 
@@ -184,6 +217,7 @@ inline KeyState& PauseKeys = Core.pauseKeys;  // the play pair keeps its request
 inline int32_t (&PreviousKeys)[KEY_CODES] = Core.previousKeys;
 inline OptionsScreen& OptionsMenu = Core.options;
 inline PracticeScreen& Practice = Core.practice;
+inline LessonState& Lessons = Core.lessons;
 
 // The rules' random source: integers 0..32767 from Core.random.
 void RandomSeed(uint32_t seed);  // the seed is the state: RandomSeed(RandomState()) changes nothing

@@ -24,7 +24,7 @@ struct ModeRow {
   int32_t penaltyBelow = 0;      // points: a chain worth less is taken off SCORE; 0 = none
   int32_t risesFrom = 0;         // points from which a game's result is its rise count (the
                                  // record: the fewest); 0 = the result is SCORE
-  char description[128];         // NUL-terminated Shift-JIS (code page 932)
+  const char* description = "";  // source text (English) of the description; shown through Tr
 };
 extern const ModeRow* const ModeTable;  // MODE_COUNT rows
 

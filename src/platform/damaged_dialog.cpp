@@ -1,5 +1,6 @@
-// The damaged-file dialog: caption "ファイル破損エラー", a red error sign, the text
-// "ファイルが変らしいです。" and one OK button, drawn into its own Surface and shown, at
+// The damaged-file dialog: its caption, a red error sign, the message and one OK button,
+// in the player's language ("ファイル破損エラー" and "ファイルが変らしいです。" in the
+// game's Japanese), drawn into its own Surface and shown, at
 // the game window's scale, in a window that is modal for the game window until the player
 // acknowledges it.
 #include "platform/damaged_dialog.h"
@@ -13,6 +14,7 @@
 #include "platform/text_layer.h"
 #include "platform/window.h"
 #include "ports/pixels.h"
+#include "ports/ports.h"
 #include "ports/text.h"
 
 namespace {
@@ -25,11 +27,7 @@ struct Rect {
 constexpr Rect OK_BUTTON{220, 98, 308, 122};
 constexpr int32_t ICON_X = 22, ICON_Y = 28, ICON_SIZE = 32;  // pixels
 
-const char* const CAPTION = "ファイル破損エラー";  // UTF-8, for the window manager
-// "ファイルが変らしいです。" in Shift-JIS, for the text layer.
-const char* const MESSAGE =
-    "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x95\xCF\x82\xE7\x82\xB5\x82\xA2\x82\xC5\x82\xB7"
-    "\x81\x42";
+constexpr int32_t MESSAGE_RIGHT = 308;  // pixels: the message breaks into lines here
 
 uint32_t dialogPixels[DIALOG_WIDTH * DIALOG_HEIGHT];
 
@@ -73,11 +71,17 @@ void DrawDialog(Surface& s, bool buttonDown) {
   run.y = 36;
   run.clipLeft = 0;
   run.clipTop = 0;
+  run.clipRight = MESSAGE_RIGHT;
+  run.clipBottom = BAND_TOP;
+  run.colour = Colour{0, 0, 0};
+  run.wordBreak = 1;
+  run.utf8 = 1;
+  run.text = Tr("The save file looks damaged.");
+  DrawTextRun(s, run);
   run.clipRight = DIALOG_WIDTH;
   run.clipBottom = DIALOG_HEIGHT;
-  run.colour = Colour{0, 0, 0};
-  run.text = MESSAGE;
-  DrawTextRun(s, run);
+  run.wordBreak = 0;
+  run.utf8 = 0;
   // The OK button, the default one: a blue frame around a grey face.
   const Rect& b = OK_BUTTON;
   FillRect(s, b.left, b.top, b.right, b.bottom, Colour{0, 120, 215});
@@ -111,9 +115,10 @@ bool ClickInButton(const Placement& at, int32_t x, int32_t y) {
 
 void ShowDamagedFileDialog() {
   SDL_Window* owner = MainWindow();
-  SDL_Window* dialog = SDL_CreateWindow(CAPTION, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        DIALOG_WIDTH * WindowScale(), DIALOG_HEIGHT * WindowScale(),
-                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
+  SDL_Window* dialog =
+      SDL_CreateWindow(Tr("Damaged save file"), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       DIALOG_WIDTH * WindowScale(), DIALOG_HEIGHT * WindowScale(),
+                       SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
   if (dialog == nullptr) return;  // nowhere to show it: the load goes on as acknowledged
   // The renderer may remake the X window, so the owner is named only after it exists.
   SDL_Renderer* renderer = SDL_CreateRenderer(dialog, -1, 0);

@@ -53,9 +53,10 @@ bool ButtonHeld(const Pad& p, int32_t code) {
 }
 
 // An action's code is held by the button bound to it; the stick always moves, and Y, while
-// no action has it, makes rings vanish beside the vanish button.
+// no action has it, makes rings vanish beside the vanish button; Y also holds F1.
 bool Holds(const Pad& p, int32_t code) {
   if (IsPadCode(code)) return ButtonHeld(p, code);
+  if (code == VK_F1_CODE) return ButtonHeld(p, PAD_Y);  // Y opens HOW TO PLAY from the title
   const int32_t action = ActionOfCode(code);
   if (action < 0) return false;
   const int32_t button = TheSettings.actions[action].button;
@@ -88,6 +89,7 @@ void PublishCode(int32_t code) {
 // Hands on every key whose state, combined over all controllers, changed.
 void PublishKeys() {
   for (int32_t code : ACTION_CODES) PublishCode(code);
+  PublishCode(VK_F1_CODE);
   for (const auto& b : BUTTON_CODES) PublishCode(b.code);
 }
 
@@ -166,6 +168,12 @@ void GamepadHandleEvent(const SDL_Event& e) {
     default:
       return;
   }
+}
+
+bool GamepadConnected() {
+  for (const Pad& p : pads)
+    if (p.controller) return true;
+  return false;
 }
 
 void GamepadShutdown() {

@@ -22,6 +22,7 @@
 #include "platform/display_loss.h"
 #include "platform/files.h"
 #include "platform/gamepad.h"
+#include "platform/language.h"
 #include "platform/options.h"
 #include "platform/settings_file.h"
 #include "platform/sound/sound.h"
@@ -118,6 +119,9 @@ int main(int argc, char** argv) {
   SetWindowAwayHook(CoreAway);  // a game in play pauses when the player turns away
   TextLayerStartup();
   SetTextLayer(DrawTextRun);
+  SelectLanguage(options.language);  // before the first text: the dialog, the title
+  TestEvent("language %s", SelectedLanguage()[0] != '\0' ? SelectedLanguage() : "none");
+  SetControllerPresence(GamepadConnected);
   SetKeySource(BoundKeyDown);
   SetRawKeySource(VirtualKeyDown);
   SetClock(SdlClock, SdlSleep);
@@ -130,6 +134,7 @@ int main(int argc, char** argv) {
   WatchDisplayLoss(CloseSoundsAndSave);  // only once the records are loaded
 
   GamepadStartup();
+  if (options.howToPlay && !replayRun) CoreOpenHowToPlay();
   TestEvent("ready");
   RunFrames();
   GamepadShutdown();

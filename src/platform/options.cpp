@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/language.h"
+
 #ifndef TIRVAN_VERSION
 #error "the build defines TIRVAN_VERSION"
 #endif
@@ -51,6 +53,13 @@ const OptionRow OPTION_ROWS[] = {
        o.settings = value;
        return value[0] != '\0';
      }},
+    {"--language", nullptr, "CODE", "show the texts in language CODE (default: the locale's)",
+     [](Options& o, const char* value) {
+       o.language = value;
+       return LanguageShipped(value);
+     }},
+    {"--how-to-play", nullptr, nullptr, "open HOW TO PLAY before the title",
+     [](Options& o, const char*) { return o.howToPlay = true; }},
 };
 
 const OptionRow* FindOption(const char* word, size_t length) {

@@ -15,6 +15,8 @@ struct Options {
   bool fullscreen = false;          // --fullscreen: start in desktop fullscreen
   const char* replay = nullptr;     // --replay FILE: play that recorded game back, then end
   const char* settings = nullptr;   // --settings FILE: the player's settings file
+  const char* language = nullptr;   // --language CODE: a shipped catalogue; nullptr = the locale's
+  bool howToPlay = false;           // --how-to-play: open HOW TO PLAY before the title
 };
 
 // Fills options from argv[1..argc-1]. False for an unknown option, a missing or bad value,

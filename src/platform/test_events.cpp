@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/game_state.h"
 #include "game/settings.h"
 #include "platform/window.h"
 #include "program/program.h"
@@ -30,11 +31,15 @@ struct Reported {
   bool fullscreen;          // the window was in fullscreen
   bool paused;              // a game stood still
   bool replay;              // a replay was playing
+  int32_t lessonPage;       // HOW TO PLAY's page, HOW_TO_PLAY_CLOSED when not shown
+  int32_t lessonPhase;      // and its lesson's phase
   int32_t menu;             // the options' or practice's chosen row, as MenuPlace(); -1 none
   int32_t muted;            // as in TheSettings
   PictureRect picture;      // where the window shows the picture
 };
-Reported reported = {{}, -1, 0, 0, 0, 0, 0, false, false, false, -1, 0, {0, 0, 0, 0}};
+constexpr int32_t HOW_TO_PLAY_SCREEN = 2;  // screenPhase as reported while HOW TO PLAY shows
+Reported reported = {{}, -1, 0, 0,           0, 0, 0, false, false, false, HOW_TO_PLAY_CLOSED,
+                     0,  -1, 0, {0, 0, 0, 0}};
 int64_t framesPresented = 0;  // frames reported since start-up
 
 void ReportKeys() {
@@ -59,9 +64,31 @@ void ReportRings() {
   reported.cursor = cursor;
 }
 
+// HOW TO PLAY: "howtoplay <page> <phase>" for each page and phase shown, and the rings and
+// vanishes of its lessons as in play.
+bool ReportHowToPlay() {
+  if (Lessons.page == HOW_TO_PLAY_CLOSED) {
+    reported.lessonPage = HOW_TO_PLAY_CLOSED;
+    return false;
+  }
+  if (Lessons.page != reported.lessonPage || Lessons.phase != reported.lessonPhase) {
+    TestEvent("howtoplay %d %d", Lessons.page, Lessons.phase);
+    if (Lessons.page != reported.lessonPage || Lessons.phase == LESSON_SHOWING) {
+      reported.chainCount = 0;  // a lesson (or its solution) starts from its own field
+      reported.deleteTimes = 0;
+    }
+  }
+  reported.lessonPage = Lessons.page;
+  reported.lessonPhase = Lessons.phase;
+  ReportRings();
+  reported.screenPhase = HOW_TO_PLAY_SCREEN;
+  return true;
+}
+
 void ReportScreens() {
   if (CoreReplayRunning() != reported.replay) TestEvent("replay %d", CoreReplayRunning() ? 1 : 0);
   reported.replay = CoreReplayRunning();
+  if (ReportHowToPlay()) return;
   const bool wasTitle = reported.screenPhase == 0;
   const bool wasPlay = reported.screenPhase == 1 && reported.resultsCounter == 0;
   if (Game.screenPhase == 0) {

@@ -10,7 +10,8 @@ bool TestEventsOn();  // a file is open
 void TestEvent(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // After each frame, once its picture is on the screen (presented, or unchanged since the
 // last present): the keys the game's last sample saw change, a replay begun or ended, the
-// title entered or its selection moved, a game begun, paused or resumed, the results
+// title entered or its selection moved, HOW TO PLAY's page or lesson phase shown (and its
+// lessons' rings and vanishes), a game begun, paused or resumed, the results
 // counter moved, a row of the options or practice chosen, mute, where the picture is shown,
 // fullscreen entered or left; then "frame N", N counting the frames from 1.
 void ReportFrameEvents();

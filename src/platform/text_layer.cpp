@@ -8,6 +8,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -66,6 +67,14 @@ constexpr int32_t MAX_LINES = 128;       // lines per run
 
 FT_Library library = nullptr;
 FaceInfo faces[ROLES] = {};
+FaceInfo languageFace = {};  // stands in for the Gothic face when a language needs another
+iconv_t toSjis = reinterpret_cast<iconv_t>(-1);
+constexpr int32_t CONVERTED_BYTES = 4096;  // a UTF-8 run in code page 932
+char converted[CONVERTED_BYTES];
+
+const FaceInfo& RoleFace(int32_t role) {
+  return role == ROLE_GOTHIC && languageFace.face != nullptr ? languageFace : faces[role];
+}
 iconv_t sjis = reinterpret_cast<iconv_t>(-1);
 Glyph glyphs[GLYPH_SLOTS];
 int32_t glyphCount = 0;
@@ -167,6 +176,24 @@ FT_Face OpenCoveringFace(const char* language) {
   return face;
 }
 
+// Whether fontconfig says the installed family covers the language.
+bool FamilyCovers(const char* family, const char* language) {
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (match == nullptr) return false;
+  FcLangSet* covered = nullptr;
+  const bool yes =
+      FcPatternGetLangSet(match, FC_LANG, 0, &covered) == FcResultMatch &&
+      FcLangSetHasLang(covered, reinterpret_cast<const FcChar8*>(language)) == FcLangEqual;
+  FcPatternDestroy(match);
+  return yes;
+}
+
 void ReadMetrics(FaceInfo& info) {
   FT_Face f = info.face;
   info.unitsPerEm = f->units_per_EM ? f->units_per_EM : 2048;
@@ -238,7 +265,7 @@ void ClearGlyphs() {
 // Renders one glyph into the pool; false when the face has no glyph for it.
 bool RenderGlyph(Glyph& g, int32_t role, int32_t bold, uint32_t code, int32_t height,
                  int32_t advance) {
-  const FaceInfo& info = faces[role];
+  const FaceInfo& info = RoleFace(role);
   FT_Face face = bold && info.boldFace ? info.boldFace : info.face;
   if (face == nullptr) return false;
   uint32_t unicode = ToUnicode(code);
@@ -407,9 +434,20 @@ int32_t Layout(const TextRun& run, int32_t& lineCount) {
   return count;
 }
 
+// A UTF-8 run as the code page 932 run it is laid out as.
+TextRun AsShiftJis(const TextRun& run) {
+  if (!run.utf8 || run.text == nullptr) return run;
+  TextRun sjisRun = run;
+  ToShiftJis(run.text, converted, CONVERTED_BYTES);
+  sjisRun.text = converted;
+  sjisRun.utf8 = 0;
+  return sjisRun;
+}
+
 }  // namespace
 
-int32_t LineStarts(const TextRun& run, int32_t* starts, int32_t max) {
+int32_t LineStarts(const TextRun& utf8Run, int32_t* starts, int32_t max) {
+  const TextRun run = AsShiftJis(utf8Run);
   int32_t lineCount = 0;
   const int32_t count = run.text != nullptr && run.advance > 0 ? Layout(run, lineCount) : 0;
   for (int32_t k = 0; k < lineCount && k < max; ++k) starts[k] = -1;
@@ -450,6 +488,7 @@ bool TextLayerStartup() {
       faces[role].boldFace = nullptr;
     }
   if (sjis == reinterpret_cast<iconv_t>(-1)) sjis = iconv_open("UTF-32LE", "CP932");
+  if (toSjis == reinterpret_cast<iconv_t>(-1)) toSjis = iconv_open("CP932", "UTF-8");
   pool.reserve(1u << 20);
   ClearGlyphs();
   return any;
@@ -457,6 +496,8 @@ bool TextLayerStartup() {
 
 void TextLayerShutdown() {
   ClearGlyphs();
+  if (languageFace.face != nullptr) FT_Done_Face(languageFace.face);
+  languageFace = FaceInfo{};
   FT_Face seen[2 * ROLES] = {};
   int32_t n = 0;
   for (FaceInfo& info : faces) {
@@ -474,10 +515,13 @@ void TextLayerShutdown() {
   library = nullptr;
   if (sjis != reinterpret_cast<iconv_t>(-1)) iconv_close(sjis);
   sjis = reinterpret_cast<iconv_t>(-1);
+  if (toSjis != reinterpret_cast<iconv_t>(-1)) iconv_close(toSjis);
+  toSjis = reinterpret_cast<iconv_t>(-1);
   FcFini();  // fontconfig's caches, which the leak checker would otherwise report
 }
 
-void DrawTextRun(Surface& target, const TextRun& run) {
+void DrawTextRun(Surface& target, const TextRun& utf8Run) {
+  const TextRun run = AsShiftJis(utf8Run);
   if (run.text == nullptr || run.text[0] == '\0' || run.height <= 0 || run.advance <= 0 ||
       target.pixels == nullptr)
     return;
@@ -508,7 +552,7 @@ void DrawTextRun(Surface& target, const TextRun& run) {
     // Centre a glyph whose own advance differs from the cell (proportional faces).
     int32_t offset = (u.width * 64 - g->advance) / 128;
     int32_t x0 = u.x + offset + g->left;
-    int32_t y0 = l.y + Baseline(faces[role], run.height) - g->top;
+    int32_t y0 = l.y + Baseline(RoleFace(role), run.height) - g->top;
     BlendGlyph(target, *g, x0, y0, Intersect(clip, Box{l.left, l.y, l.right, l.y + run.height}),
                run.colour);
   }
@@ -527,4 +571,75 @@ void DrawTextRun(Surface& target, const TextRun& run) {
                 PackColour(run.colour));
     }
   }
+}
+
+int32_t ToShiftJis(const char* utf8, char* out, int32_t capacity) {
+  if (out == nullptr || capacity <= 0) return 0;
+  out[0] = '\0';
+  if (utf8 == nullptr) return 0;
+  if (toSjis == reinterpret_cast<iconv_t>(-1)) toSjis = iconv_open("CP932", "UTF-8");
+  char* in = const_cast<char*>(utf8);
+  size_t inLeft = std::strlen(utf8);
+  char* o = out;
+  size_t outLeft = static_cast<size_t>(capacity - 1);
+  if (toSjis == reinterpret_cast<iconv_t>(-1)) {  // no converter: ASCII alone survives
+    for (; inLeft > 0 && outLeft > 0; ++in, --inLeft)
+      if (static_cast<unsigned char>(*in) < 0x80) *o++ = *in, --outLeft;
+    *o = '\0';
+    return static_cast<int32_t>(o - out);
+  }
+  iconv(toSjis, nullptr, nullptr, nullptr, nullptr);
+  while (inLeft > 0) {
+    if (iconv(toSjis, &in, &inLeft, &o, &outLeft) != static_cast<size_t>(-1)) break;
+    if (errno != EILSEQ || outLeft < 2) break;  // full, or a sequence cut short
+    *o++ = '\x81';  // the middle dot for a character the code page lacks
+    *o++ = '\x45';
+    outLeft -= 2;
+    do {  // past the rest of that character's bytes
+      ++in;
+      --inLeft;
+    } while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80);
+  }
+  *o = '\0';
+  return static_cast<int32_t>(o - out);
+}
+
+void TextLayerUseLanguage(const char* code) {
+  if (library == nullptr || code == nullptr) return;
+  if (languageFace.face != nullptr) FT_Done_Face(languageFace.face);
+  languageFace = FaceInfo{};
+  ClearGlyphs();
+  const FaceWanted& wanted = WANTED[ROLE_GOTHIC];
+  char path[1024];
+  int32_t index = 0;
+  if (FindFont(wanted.family, nullptr, path, sizeof path, index) &&
+      FamilyCovers(wanted.family, code))
+    return;  // the Japanese face draws this language too
+  languageFace.face = OpenCoveringFace(code);
+  if (languageFace.face != nullptr) ReadMetrics(languageFace);
+}
+
+bool TextLayerCovers(const char* utf8) {
+  char sjisText[CONVERTED_BYTES];
+  if (utf8 == nullptr) return true;
+  ToShiftJis(utf8, sjisText, CONVERTED_BYTES);
+  const auto* t = reinterpret_cast<const uint8_t*>(sjisText);
+  auto has = [](int32_t role, uint32_t unicode) {
+    const FaceInfo& info = RoleFace(role);
+    return info.face != nullptr && FT_Get_Char_Index(info.face, unicode) != 0;
+  };
+  // A middle dot the text did not have stands for a character the code page lacks.
+  int32_t dots = 0;
+  for (const char* p = utf8; (p = std::strstr(p, "\xE3\x83\xBB")) != nullptr; p += 3) ++dots;
+  for (int32_t i = 0; t[i] != 0;) {
+    const bool dbcs = IsLeadByte(t[i]) && t[i + 1] != 0;
+    const uint32_t code = dbcs ? (static_cast<uint32_t>(t[i]) << 8) | t[i + 1] : t[i];
+    i += dbcs ? 2 : 1;
+    if (code == 0x8145 && --dots < 0) return false;
+    if (code == ' ' || code == '\r' || code == '\n') continue;
+    const uint32_t unicode = ToUnicode(code);
+    if (!has(ROLE_GOTHIC, unicode)) return false;
+    if (code < 0x80 && !has(ROLE_LATIN, unicode)) return false;
+  }
+  return true;
 }

@@ -17,3 +17,14 @@ void DrawTextRun(Surface& target, const TextRun& run);
 // run.text of each line's first character (-1 for a line without any), for the first max
 // lines; returns the number of lines.
 int32_t LineStarts(const TextRun& run, int32_t* starts, int32_t max);
+
+// A UTF-8 text in code page 932, as the layer draws it: characters outside the code page
+// become a middle dot. Returns the bytes written before the terminating zero (the text is
+// cut at a character to fit capacity).
+int32_t ToShiftJis(const char* utf8, char* out, int32_t capacity);
+// The face for the description box and every character outside ASCII: the Japanese face
+// when fontconfig says it covers this language, else the best face that does.
+void TextLayerUseLanguage(const char* code);
+// True when every character of a UTF-8 text is in code page 932 and the face that would
+// draw it has its glyph (ASCII in both the label face and the box face).
+bool TextLayerCovers(const char* utf8);

@@ -24,6 +24,7 @@ void NoProblemSink(const char*) {}
 const char* SourceText(const char* text) { return text; }
 void NoSettingsHook() {}
 int32_t OneScale() { return 1; }
+bool NoController() { return false; }
 
 SoundSink soundSink = SilentSound;
 KeyDownSource keySource = NoKeys;
@@ -39,6 +40,7 @@ SettingsHook settingsApply = NoSettingsHook;
 SettingsHook settingsSave = NoSettingsHook;
 KeyDownSource rawKeySource = nullptr;  // nullptr: the key state as the game reads it
 ScaleLimitSource scaleLimit = OneScale;
+ControllerPresence controllerPresence = NoController;
 }  // namespace
 
 void SetSoundSink(SoundSink sink) { soundSink = sink ? sink : SilentSound; }
@@ -114,3 +116,7 @@ int32_t LargestWindowScale() {
   const int32_t n = scaleLimit();
   return n < 1 ? 1 : n;
 }
+void SetControllerPresence(ControllerPresence presence) {
+  controllerPresence = presence ? presence : NoController;
+}
+bool ControllerConnected() { return controllerPresence(); }

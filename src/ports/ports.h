@@ -80,6 +80,11 @@ void SetMessageSource(MessageSource source);  // nullptr: every text as written
 const char* Tr(const char* sourceText);
 #define TR_NOOP(text) (text)
 
+// Game controllers: whether one is connected now, so hints can name its buttons.
+using ControllerPresence = bool (*)();
+void SetControllerPresence(ControllerPresence presence);  // nullptr: none is connected
+bool ControllerConnected();
+
 // Virtual-key codes the game reads.
 constexpr int32_t VK_PAUSE_CODE = 0x13;  // the Pause key; a controller's Start
 constexpr int32_t VK_ESCAPE_CODE = 0x1B;
@@ -88,8 +93,10 @@ constexpr int32_t VK_UP_CODE = 0x26;
 constexpr int32_t VK_RIGHT_CODE = 0x27;
 constexpr int32_t VK_DOWN_CODE = 0x28;
 constexpr int32_t VK_C_CODE = 0x43;
-constexpr int32_t VK_F_CODE = 0x46;  // a replay plays fast
-constexpr int32_t VK_O_CODE = 0x4F;  // the title opens the options
+constexpr int32_t VK_F_CODE = 0x46;   // a replay plays fast
+constexpr int32_t VK_H_CODE = 0x48;   // the title opens HOW TO PLAY
+constexpr int32_t VK_F1_CODE = 0x70;  // the title opens HOW TO PLAY; a controller's Y there
+constexpr int32_t VK_O_CODE = 0x4F;   // the title opens the options
 constexpr int32_t VK_P_CODE = 0x50;
 constexpr int32_t VK_R_CODE = 0x52;  // the title plays the best replay; the results retry
 constexpr int32_t VK_T_CODE = 0x54;  // the title opens the practice choice

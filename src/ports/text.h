@@ -18,6 +18,7 @@ struct TextRun {
   int32_t clipLeft, clipTop, clipRight, clipBottom;  // exclusive right/bottom
   Colour colour;                                     // text colour
   const char* text;  // zero-terminated bytes (ASCII, or Shift-JIS in the box)
+  int32_t utf8;      // 1 = text is UTF-8 (a catalogue's), laid out as its Shift-JIS form
 };
 using TextLayer = void (*)(Surface& target, const TextRun& run);
 void SetTextLayer(TextLayer layer);  // nullptr: text draws nothing

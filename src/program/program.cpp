@@ -43,6 +43,7 @@ bool CorePaint(Surface& target) {
 }
 
 void CorePace() { PaceFrame(); }
+void CoreOpenHowToPlay() { StartWithHowToPlay(); }
 void CoreAway() { RequestPause(); }
 bool CorePaused() { return GamePaused(); }
 bool CoreReplayRunning() { return ReplayRunning(); }

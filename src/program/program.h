@@ -25,6 +25,10 @@ bool CoreFrame();
 bool CorePaint(Surface& target);
 void CorePace();  // sleeps out the rest of the 20 ms frame
 
+// The first frame shows HOW TO PLAY's first lesson instead of the title (the launcher's
+// first start, --how-to-play); leaving it goes to the title.
+void CoreOpenHowToPlay();
+
 void CoreAway();           // the window went away: a game in play pauses at the next frame
 bool CorePaused();         // a game stands still
 bool CoreReplayRunning();  // a recorded game is being played back

@@ -4,6 +4,8 @@
 // frame painted again that looks the same and changes nothing.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "draw/paint.h"
 #include "draw/sheets.h"
 #include "flow/play.h"
+#include "ports/ports.h"
 #include "recording_text.h"
 #include "support/flow_support.h"
 
@@ -124,9 +127,11 @@ TEST_F(PauseScreen, ShowsTheGridThePanelAndPauseButNothingOfTheField) {
   EXPECT_TRUE(fakes::SoundLog().empty()) << "no warning sound from a paused game";
   std::vector<std::string> texts;
   for (const screens_test::TextCall& r : screens_test::Runs()) texts.push_back(r.text);
-  const std::vector<std::string> expected = {"000000",      "SPEED : 001", "PANEL : 001",
-                                             "LEVEL : 001", "ENDLESS",     "Rec-000000",
-                                             "00 : 00  ",   "---0000  ",   "PAUSE"};
+  const std::vector<std::string> expected = {"000000",      "SPEED : 001",
+                                             "PANEL : 001", "LEVEL : 001",
+                                             "ENDLESS",     "Rec-000000",
+                                             "00 : 00  ",   "---0000  ",
+                                             "PAUSE",       "P: continue   Esc: abandon the game"};
   EXPECT_EQ(texts, expected) << "the score and the side panel, no popup and no warning";
   const screens_test::TextCall* label = screens_test::Find("PAUSE");
   ASSERT_NE(label, nullptr);
@@ -149,6 +154,32 @@ TEST_F(PauseScreen, ShowsTheGridThePanelAndPauseButNothingOfTheField) {
   EXPECT_EQ(Paint(), paused) << "the paused picture shows something of the field";
   ResetFrameLoop();  // the same state, no longer paused: the play screen
   EXPECT_NE(Paint(), paused);
+}
+
+// Under "PAUSE", inside the two rows the label stands on: how to go on and how to abandon,
+// with the controller's buttons while one is connected; centred, on black cells.
+TEST_F(PauseScreen, HintsNameTheKeysAndTheControllersButtonsUnderTheLabel) {
+  BusyPausedGame();
+  const struct {
+    bool controller;
+    const char* text;
+  } cases[] = {{false, "P: continue   Esc: abandon the game"},
+               {true, "P, Start: continue   Esc, Back: abandon the game"}};
+  for (const auto& c : cases) {
+    SetControllerPresence(c.controller ? ControllerPresence([] { return true; }) : nullptr);
+    Paint();
+    const screens_test::TextCall* hint = screens_test::Find(c.text);
+    ASSERT_NE(hint, nullptr) << c.text;
+    EXPECT_EQ(hint->utf8, 1) << "a text of the catalogue";
+    EXPECT_EQ(hint->opaque, 1);
+    EXPECT_EQ(hint->x * 2 + static_cast<int32_t>(std::strlen(c.text)) * hint->advance, SCREEN_WIDTH)
+        << "centred";
+    const screens_test::TextCall* label = screens_test::Find("PAUSE");
+    ASSERT_NE(label, nullptr);
+    EXPECT_GE(hint->y, label->y + label->height) << "below the label";
+    EXPECT_LE(hint->y + hint->height, FIELD_TOP_Y + CELL_PIXELS * 7) << "above row 7";
+  }
+  SetControllerPresence(nullptr);
 }
 
 TEST_F(PauseScreen, APausedGamePresentsTheSamePictureEveryFrame) {

@@ -33,6 +33,7 @@ struct TextCall {
   int32_t bold, underline, opaque, wordBreak;
   int32_t clipLeft, clipTop, clipRight, clipBottom;
   Colour colour;
+  int32_t utf8;  // 1 = a text in the player's language (UTF-8)
 };
 
 inline std::vector<TextCall>& Runs() {
@@ -41,8 +42,8 @@ inline std::vector<TextCall>& Runs() {
 }
 inline void RecordRun(Surface&, const TextRun& r) {
   Runs().push_back(TextCall{r.text, r.x, r.y, r.height, r.advance, r.bold, r.underline, r.opaque,
-                            r.wordBreak, r.clipLeft, r.clipTop, r.clipRight, r.clipBottom,
-                            r.colour});
+                            r.wordBreak, r.clipLeft, r.clipTop, r.clipRight, r.clipBottom, r.colour,
+                            r.utf8});
 }
 // The one run with this text; fails the test when there is none or more than one.
 inline const TextCall* Find(const std::string& text) {

@@ -10,6 +10,7 @@ Usage: e2e_test.py PATH/TO/tirvan [TestCase.test_name ...]
 import ctypes
 import ctypes.util
 import os
+import re
 import shutil
 import signal
 import struct
@@ -26,6 +27,8 @@ from gamewin import Shot, read_field  # noqa: E402
 
 BINARY = None
 CAPTION = "ファイル破損エラー"
+LOCALE_VARIABLES = ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG")
+BOX = (30, 394, 330, 470)  # the title's description box: left, top, right, bottom
 
 
 class Xlib:
@@ -169,6 +172,10 @@ class XvfbGame(unittest.TestCase):
         self.events = GameEvents(os.path.join(self.dir, "events.log"))
         self.env = self.events.env(dict(os.environ, DISPLAY=self.display, SDL_AUDIODRIVER="dummy"))
         self.env.pop("WAYLAND_DISPLAY", None)
+        # The game sees the C locale, whatever the tester's is: the game's own Japanese texts.
+        for name in LOCALE_VARIABLES:
+            self.env.pop(name, None)
+        self.env["LANG"] = "C"
         self.x = Xlib(self.display)
         self.game = None
 
@@ -374,8 +381,11 @@ class GameUnderXvfb(XvfbGame):
         paused = self.settled_shot(w)
         rows, offset = read_field(Shot(paused))
         self.assertEqual(offset, 0, "the grid at rest")
-        # Rows 5 and 6 hold the "PAUSE" label; every other cell is empty.
+        # Rows 5 and 6 hold the "PAUSE" label and the hint under it; every other cell is empty.
         self.assertEqual(set("".join(rows[:5] + rows[7:])), {"."}, "the field shows: %s" % rows)
+        hint = paused[257 * 360 * 3:269 * 360 * 3]
+        self.assertGreater(sum(1 for i in range(0, len(hint), 3) if any(hint[i:i + 3])), 300,
+                           "the keys that go on and abandon are named under PAUSE")
         self.save_png(w, "pause.png")
         self.press("x")  # keys of the game do nothing while it is paused
         self.events.wait_frames(50, alive=self.game)
@@ -516,6 +526,139 @@ class GameUnderXvfb(XvfbGame):
         self.game.send_signal(signal.SIGTERM)
         self.assertEqual(self.wait_exit(), 0)
         self.assertEqual(self.save_bytes(), bytes(40))
+
+
+class LanguageUnderXvfb(XvfbGame):
+    """The title's description box in the player's language, chosen from the locale
+    variables alone: this machine need not have generated any of these locales."""
+
+    def title_under(self, *options, **variables):
+        """The settled title picture of one run with these locale variables only."""
+        kept = self.env
+        self.env = {k: v for k, v in kept.items() if k not in LOCALE_VARIABLES}
+        self.env.update(variables)
+        try:
+            self.start(*options)
+            w = self.game_window()
+            picture = self.wait_title(w)
+            self.x.send_close(w)
+            self.assertEqual(self.wait_exit(), 0)
+        finally:
+            self.env = kept
+        return picture
+
+    @staticmethod
+    def outside_box(rgb):
+        """The picture with the description box blanked."""
+        rows = []
+        left, top, right, bottom = BOX
+        for y in range(480):
+            row = rgb[y * 360 * 3:(y + 1) * 360 * 3]
+            if top <= y < bottom:
+                row = row[:left * 3] + bytes((right - left) * 3) + row[right * 3:]
+            rows.append(row)
+        return b"".join(rows)
+
+    def test_the_box_is_japanese_under_c_and_ja_and_english_under_other_locales(self):
+        c = self.title_under(LANG="C")
+        self.assertEqual(self.title_under(), c, "no locale is the C locale")
+        self.assertEqual(self.title_under(LC_ALL="POSIX", LANG="en_US.UTF-8"), c)
+        self.assertEqual(self.title_under(LANG="ja_JP.UTF-8"), c, "Japanese is the C picture")
+        english = self.title_under(LANG="en_US.UTF-8")
+        self.assertNotEqual(english, c)
+        self.assertEqual(self.outside_box(english), self.outside_box(c),
+                         "only the description box changes")
+        self.assertEqual(self.title_under(LANG="de_DE.UTF-8"), english, "no catalogue: English")
+        self.assertEqual(self.title_under(LANGUAGE="en", LANG="ja_JP.UTF-8"), english)
+        self.assertEqual(self.title_under("--language", "en", LANG="C"), english)
+        self.assertEqual(self.title_under("--language", "ja", LANG="en_US.UTF-8"), c)
+
+
+class HowToPlayUnderXvfb(XvfbGame):
+    """HOW TO PLAY in the real window: opened by F1 (or at start-up with --how-to-play),
+    its lessons played with real key presses, the solution of an unsolved one shown, the
+    page of keys, and Escape back to the title."""
+
+    KEYS = {"U": "Up", "D": "Down", "L": "Left", "R": "Right", "Z": "z", "X": "x", "C": "c"}
+    # Each lesson's keys; "*" waits until the game has found a ring.
+    SOLUTIONS = ["DDDDLLZRUZ", "RRRDDDDDDZ", "RRDDDDDDDZ", "DDDDZDDDDLZ", "X*C", "X"]
+
+    def play(self, keys):
+        for key in keys:
+            if key == "*":
+                self.wait_event("rings")
+            else:
+                self.press(self.KEYS[key])
+
+    def test_f1_opens_the_lessons_and_the_real_keys_solve_the_first(self):
+        self.start()
+        w = self.game_window()
+        title = self.wait_title(w)
+        self.press("F1")
+        self.wait_event("howtoplay 0 0")
+        lesson = self.picture_where(w, lambda p: p != title)
+        rows, _ = read_field(Shot(lesson))
+        self.assertEqual(rows[10], ".P.....", "the lesson's one panel: %s" % rows)
+        self.save_png(w, "how-to-play-1.png")
+        self.play(self.SOLUTIONS[0])
+        self.wait_event("howtoplay 0 2")
+        self.events.wait_frames(10, alive=self.game)  # the last turn's animation is over
+        rows, _ = read_field(Shot(self.settled_shot(w)))
+        self.assertEqual(rows[8], "...P...", "the panel reached the marked cell: %s" % rows)
+        self.press("z")
+        self.wait_event("howtoplay 1 0")
+        self.play("RR")
+        self.press("Escape")
+        self.wait_event("title 0")
+        self.picture_where(w, lambda p: title_name_and_bar(p) == title_name_and_bar(title))
+        self.x.send_close(w)
+        self.assertEqual(self.wait_exit(), 0)
+        self.assertEqual(self.save_bytes(), bytes(40), "the lessons keep no record")
+
+    def test_an_unsolved_lesson_shows_its_solution_and_waits_for_z(self):
+        self.start("--how-to-play")
+        w = self.game_window()
+        self.wait_event("howtoplay 0 0")
+        start = self.settled_shot(w)
+        self.wait_event("howtoplay 0 1")  # 15 s later, the solution plays
+        self.wait_event("howtoplay 0 2")
+        self.events.wait_frames(100, alive=self.game)  # and then it waits
+        shown = self.settled_shot(w)
+        self.assertNotEqual(shown, start)
+        rows, _ = read_field(Shot(shown))
+        self.assertEqual(rows[8], "...P...", "the solution moved the panel: %s" % rows)
+        self.assertFalse(self.events.seen("howtoplay 1"), "it went on without a Z")
+        self.press("z")
+        self.wait_event("howtoplay 1 0")
+        self.press("Escape")
+        self.wait_event("title 0")
+        self.x.send_close(w)
+        self.assertEqual(self.wait_exit(), 0)
+
+    def test_every_lesson_then_the_page_of_keys_then_the_title(self):
+        self.start()
+        w = self.game_window()
+        self.wait_title(w)
+        self.press("h")
+        for page, keys in enumerate(self.SOLUTIONS):
+            self.wait_event("howtoplay %d 0" % page)
+            self.play(keys)
+            shown = self.events.wait(re.compile(r"^howtoplay "), alive=self.game)
+            self.assertEqual(shown, "howtoplay %d 2" % page, "solved by the keys, not shown")
+            if page == 3:
+                self.wait_event("vanish")  # the chain scores by itself
+            self.press("z")
+        self.wait_event("howtoplay 6 2")
+        keys_page = self.settled_shot(w)
+        self.save_png(w, "how-to-play-keys.png")
+        lit = sum(1 for i in range(0, len(keys_page), 3) if any(keys_page[i:i + 3]))
+        self.assertGreater(lit, 4000, "the page shows its lines")
+        self.press("z")
+        self.wait_event("title 0")
+        self.press("z")  # and the title starts a game as always
+        self.wait_event("play 0")
+        self.x.send_close(w)
+        self.assertEqual(self.wait_exit(), 0)
 
 
 if __name__ == "__main__":

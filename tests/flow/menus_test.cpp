@@ -179,8 +179,8 @@ TEST_F(Menus, AControllerAloneReachesAndChangesEveryOption) {
   Press(PAD_B);
   EXPECT_FALSE(OptionsMenu.open);
   EXPECT_EQ(saved, 1);
-  // Y opens practice, and the controller starts it.
-  Press(PAD_Y);
+  // X opens practice, and the controller starts it.
+  Press(PAD_X);
   ASSERT_TRUE(Practice.open);
   Press(PAD_DPAD_DOWN);
   Press(PAD_DPAD_RIGHT);
@@ -258,7 +258,7 @@ TEST_F(Menus, RAfterTheResultsPlaysTheSameGameAgainOnceTheRecordIsKept) {
         Frame();
     }
     ASSERT_GT(Game.resultsCounter, 0);
-    Game.score = 4321;  // as if rings had scored
+    Game.score = 4321;                      // as if rings had scored
     Frame({practice ? PAD_Y : VK_R_CODE});  // a controller's Y retries as well
     EXPECT_EQ(Game.screenPhase, 1);
     EXPECT_EQ(Game.resultsCounter, 0);

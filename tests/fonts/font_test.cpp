@@ -1,6 +1,6 @@
 // The text layer's choice of the Japanese face, seen in what it draws: a description box
 // line of kana under fontconfig configurations that offer IPA Gothic, another Japanese
-// font (VL Gothic, from fonts-vlgothic), or none.
+// font (VL Gothic, from fonts-vlgothic), or none; and the face picked for each language.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -31,9 +31,11 @@ struct Drawn {
   }
 };
 
-// Starts the layer with only the given font folders, draws "あいう" as the description
-// box does (Shift-JIS, word-broken, 16-pixel cells) and shuts the layer down again.
-Drawn DrawKana(const std::vector<const char*>& dirs) {
+// Starts the layer with only the given font folders, picks the face for the language
+// (none: the start-up choice), draws the text as the description box does (word-broken,
+// 16-pixel cells; "あいう" in Shift-JIS by default) and shuts the layer down again.
+Drawn DrawKana(const std::vector<const char*>& dirs, const char* language = nullptr,
+               const char* text = "\x82\xa0\x82\xa2\x82\xa4") {
   const auto folder =
       std::filesystem::temp_directory_path() /
       ("tirvan-fonts-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
@@ -54,6 +56,7 @@ Drawn DrawKana(const std::vector<const char*>& dirs) {
   Surface target{d.pixels.data(), W, H};
   ::testing::internal::CaptureStderr();
   TextLayerStartup();
+  if (language != nullptr) TextLayerUseLanguage(language);
   TextRun run{};
   run.height = 16;
   run.advance = 8;
@@ -61,7 +64,7 @@ Drawn DrawKana(const std::vector<const char*>& dirs) {
   run.clipRight = W;
   run.clipBottom = H;
   run.colour = Colour{255, 255, 255};
-  run.text = "\x82\xa0\x82\xa2\x82\xa4";  // あいう
+  run.text = text;
   DrawTextRun(target, run);
   TextLayerShutdown();
   d.said = ::testing::internal::GetCapturedStderr();
@@ -87,6 +90,23 @@ TEST(JapaneseFace, IpaGothicFirstAnyOtherJapaneseFontOtherwiseAPackageNamedWitho
   EXPECT_EQ(none.Lit(), 0) << "the Latin face has no kana";
   EXPECT_EQ(none.said,
             "tirvan: no Japanese font found; install the Debian package fonts-ipafont-gothic\n");
+}
+
+// Each language's box face is the Japanese face when fontconfig says it covers the
+// language (English, Japanese), else the best face that does (Vietnamese: DejaVu).
+TEST(LanguageFace, TheJapaneseFaceWhereItCoversTheLanguageElseOneThatDoes) {
+  const char* latin = "Clear it";
+  const Drawn ja = DrawKana({IPA_DIR, DEJAVU_DIR}, "ja", latin);
+  const Drawn en = DrawKana({IPA_DIR, DEJAVU_DIR}, "en", latin);
+  const Drawn vi = DrawKana({IPA_DIR, DEJAVU_DIR}, "vi", latin);
+  const Drawn startup = DrawKana({IPA_DIR, DEJAVU_DIR}, nullptr, latin);
+  EXPECT_GT(ja.Lit(), 40);
+  EXPECT_EQ(en.pixels, ja.pixels) << "IPA Gothic covers English";
+  EXPECT_EQ(startup.pixels, ja.pixels);
+  EXPECT_GT(vi.Lit(), 40);
+  EXPECT_NE(vi.pixels, ja.pixels) << "IPA Gothic lacks Vietnamese: another face draws it";
+  const Drawn kana = DrawKana({IPA_DIR, DEJAVU_DIR}, "ja");
+  EXPECT_EQ(kana.pixels, DrawKana({IPA_DIR, DEJAVU_DIR}).pixels) << "Japanese keeps IPA Gothic";
 }
 
 }  // namespace

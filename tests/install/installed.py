@@ -134,6 +134,12 @@ def check_files(c, layout, icongen=None, tiles=None):
                 diff is not None and diff.stderr.strip() == "0",
                 made.stderr + rendered.stderr + (diff.stderr if diff else ""))
 
+    for code in ("en", "ja"):
+        mo = os.path.join(L.share, "locale", code, "LC_MESSAGES", "tirvan.mo")
+        c.check("the %s catalogue is installed as %s" % (code, mo), os.path.isfile(mo))
+    c.check("the desktop entry's comment is also in Japanese", "Comment[ja]" in keys)
+    c.check("the metainfo's summary is also in Japanese", '<summary xml:lang="ja">' in meta)
+
     c.check("the manual page is %s" % L.man, os.path.isfile(L.man))
     warnings = run(["man", "--warnings", "-l", L.man]).stderr.strip()
     c.check("the manual page formats without warnings", not warnings, warnings)
@@ -230,8 +236,9 @@ def check_play(c, layout, tmp):
     L = layout
     sounds = os.path.realpath(L.sounds)
     x = Xvfb()
-    base = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "XDG_DATA_HOME")}
-    base.update(DISPLAY=x.display, SDL_AUDIODRIVER="dummy")
+    base = {k: v for k, v in os.environ.items()
+            if k not in ("WAYLAND_DISPLAY", "XDG_DATA_HOME", "LANGUAGE", "LC_ALL", "LC_MESSAGES")}
+    base.update(DISPLAY=x.display, SDL_AUDIODRIVER="dummy", LANG="C")
     try:
         # The first start: a fresh home, a data folder with a space in its path, heard.
         home = os.path.join(tmp, "home")
@@ -243,6 +250,14 @@ def check_play(c, layout, tmp):
                    SDL_DISKAUDIOFILE=device)
         game = Run([L.command], env, tmp, "first")
         try:
+            # The first start opens HOW TO PLAY, in the Japanese of the C locale, found in
+            # the install's own catalogues; Escape goes to the title.
+            lessons = game.reached("howtoplay 0 0")
+            c.check("the first start opens HOW TO PLAY", lessons, game.log())
+            c.check("the installed catalogues are found", "language ja" in game.events.lines,
+                    game.log())
+            if lessons:
+                press(game.env, game.events, "Escape", alive=game.proc)
             started = game.reached("title 0")
             window = game_window(game.env) if started else None
             c.check("the installed command opens the tirvan window", window is not None, game.log())
@@ -286,6 +301,13 @@ def check_play(c, layout, tmp):
         game = Run([L.command], dict(base, HOME=home, XDG_DATA_HOME=data_home), tmp, "stale")
         c.check("a link to an install that is gone is renewed", game.reached("ready") and
                 os.path.realpath(os.path.join(gamedir, "data")) == sounds)
+        c.check("a later start opens the title, not HOW TO PLAY",
+                game.reached("title 0") and "howtoplay 0 0" not in game.events.lines, game.log())
+        game.close()
+        game = Run([L.command, "--how-to-play"], dict(base, HOME=home, XDG_DATA_HOME=data_home),
+                   tmp, "asked")
+        c.check("--how-to-play opens HOW TO PLAY on any start", game.reached("howtoplay 0 0"),
+                game.log())
         game.close()
         with open(save, "rb") as f:
             c.check("the records survive a second run", f.read() == records)

@@ -1,12 +1,12 @@
-// The mode table: names and numbers of the nine rows, and descriptions stored as the
-// Shift-JIS bytes of the Japanese texts, each inside its 128-byte slot.
+// The mode table: names and numbers of the nine rows, and the descriptions' source texts,
+// which state what the game's Japanese texts state.
 #include "modes/mode_table.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,42 +33,32 @@ const Row Expected[] = {
     {"ULTIMATE", 80, 80, 5, 5, "SPEED:80・PANEL:80からスタートします。LEVEL:100でクリアー。"},
 };
 
-// Bytes of two descriptions, produced outside the program with
-// `printf '%s' TEXT | iconv -f UTF-8 -t CP932 | xxd -i`.
-const unsigned char EndlessBytes[] = {
-    0x83, 0x51, 0x81, 0x5b, 0x83, 0x80, 0x83, 0x49, 0x81, 0x5b, 0x83, 0x6f, 0x81, 0x5b, 0x82,
-    0xc9, 0x82, 0xc8, 0x82, 0xe9, 0x82, 0xdc, 0x82, 0xc5, 0x91, 0xb1, 0x82, 0xaf, 0x82, 0xe9,
-    0x8a, 0xee, 0x96, 0x7b, 0x93, 0x49, 0x82, 0xc8, 0x83, 0x82, 0x81, 0x5b, 0x83, 0x68, 0x82,
-    0xc5, 0x82, 0xb7, 0x81, 0x42, 0x31, 0x30, 0x30, 0x30, 0x30, 0x93, 0x5f, 0x88, 0xc8, 0x8f,
-    0xe3, 0x82, 0xc5, 0x83, 0x4e, 0x83, 0x8a, 0x83, 0x41, 0x81, 0x5b, 0x81, 0x42};
-const unsigned char FullBytes[] = {
-    0x83, 0x70, 0x83, 0x6c, 0x83, 0x8b, 0x82, 0xaa, 0x83, 0x74, 0x83, 0x8b, 0x8f, 0xf3, 0x91,
-    0xd4, 0x82, 0xc5, 0x82, 0xb9, 0x82, 0xe8, 0x8f, 0xe3, 0x82, 0xb0, 0x82, 0xe7, 0x82, 0xea,
-    0x82, 0xdc, 0x82, 0xb7, 0x81, 0x42, 0x31, 0x30, 0x30, 0x30, 0x30, 0x30, 0x93, 0x5f, 0x88,
-    0xc8, 0x8f, 0xe3, 0x82, 0xc5, 0x83, 0x4e, 0x83, 0x8a, 0x83, 0x41, 0x81, 0x5b, 0x81, 0x42,
-    0x81, 0x69, 0x82, 0xb1, 0x82, 0xcc, 0x83, 0x82, 0x81, 0x5b, 0x83, 0x68, 0x82, 0xcd, 0x82,
-    0xb9, 0x82, 0xe8, 0x8f, 0xe3, 0x82, 0xb0, 0x90, 0x94, 0x82, 0xcc, 0x8f, 0xad, 0x82, 0xc8,
-    0x82, 0xb3, 0x82, 0xf0, 0x8b, 0xa3, 0x82, 0xa2, 0x82, 0xdc, 0x82, 0xb7, 0x81, 0x6a};
-
-// The stored bytes read back as UTF-8.
-std::string ToUtf8(const char* cp932) {
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  char out[512] = {};
-  char* in = const_cast<char*>(cp932);
-  size_t inLeft = std::strlen(cp932);
-  char* o = out;
-  size_t outLeft = sizeof out - 1;
-  const size_t done = iconv(cd, &in, &inLeft, &o, &outLeft);
-  iconv_close(cd);
-  EXPECT_NE(done, static_cast<size_t>(-1));
-  return std::string(out);
-}
-
-void ExpectSlotBytes(const char (&slot)[128], const unsigned char* bytes, size_t count) {
-  ASSERT_LT(count, sizeof slot);
-  EXPECT_EQ(0, std::memcmp(slot, bytes, count));
-  for (size_t i = count; i < sizeof slot; ++i) EXPECT_EQ(0, slot[i]) << "byte " << i;
+// The numbers a description states, ASCII or full-width digits alike, in order.
+std::vector<std::string> Numbers(const std::string& utf8) {
+  std::vector<std::string> numbers;
+  std::string current;
+  for (size_t i = 0; i < utf8.size();) {
+    char digit = 0;
+    if (utf8[i] >= '0' && utf8[i] <= '9') {
+      digit = utf8[i];
+      i += 1;
+    } else if (utf8.compare(i, 2, "\xEF\xBC") == 0 && i + 2 < utf8.size() &&
+               static_cast<unsigned char>(utf8[i + 2]) >= 0x90 &&
+               static_cast<unsigned char>(utf8[i + 2]) <= 0x99) {  // U+FF10..U+FF19
+      digit = static_cast<char>('0' + static_cast<unsigned char>(utf8[i + 2]) - 0x90);
+      i += 3;
+    } else {
+      i += 1;
+    }
+    if (digit != 0) {
+      current += digit;
+    } else if (!current.empty()) {
+      numbers.push_back(current);
+      current.clear();
+    }
+  }
+  if (!current.empty()) numbers.push_back(current);
+  return numbers;
 }
 
 }  // namespace
@@ -91,17 +81,21 @@ TEST(ModeTable, RowsHoldNamesAndNumbers) {
   EXPECT_EQ(14u, std::strlen(ModeTable[MODE_100LINE].name));  // the longest name
 }
 
-TEST(ModeTable, DescriptionsAreShiftJisBytesOfTheTexts) {
-  ExpectSlotBytes(ModeTable[MODE_ENDLESS].description, EndlessBytes, sizeof EndlessBytes);
-  ExpectSlotBytes(ModeTable[MODE_FULL].description, FullBytes, sizeof FullBytes);
-  EXPECT_EQ(104u, sizeof FullBytes);  // the longest description
+// The table holds the English source texts of the catalogue (the Japanese ones, drawn by
+// default, are the catalogue's, and the language tests check their bytes); each states
+// the same numbers as the game's Japanese text, the goal and the start values.
+TEST(ModeTable, DescriptionsAreEnglishTextsWithTheNumbersOfTheJapanese) {
   ASSERT_EQ(EXPECTED_ROWS, static_cast<size_t>(MODE_COUNT)) << "a row of Expected for each mode";
   for (int32_t m = 0; m < MODE_COUNT; ++m) {
     SCOPED_TRACE(m);
-    const char* stored = ModeTable[m].description;
-    const size_t length = strnlen(stored, sizeof ModeTable[m].description);
-    EXPECT_GT(length, 40u);
-    EXPECT_LE(length, 104u);
-    EXPECT_EQ(Expected[m].description, ToUtf8(stored));
+    const std::string english = ModeTable[m].description;
+    ASSERT_GT(english.size(), 30u);
+    for (char c : english) EXPECT_TRUE(c >= ' ' && c < 0x7F) << "plain ASCII: " << english;
+    EXPECT_EQ(english.back(), english.back() == ')' ? ')' : '.') << english;
+    const std::vector<std::string> numbers = Numbers(Expected[m].description);
+    ASSERT_FALSE(numbers.empty());
+    EXPECT_EQ(Numbers(english), numbers) << english;
+    for (int32_t other = 0; other < m; ++other)
+      EXPECT_STRNE(ModeTable[other].description, ModeTable[m].description);
   }
 }

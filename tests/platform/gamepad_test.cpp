@@ -20,9 +20,9 @@
 
 namespace {
 
-constexpr int32_t ALL_CODES[] = {VK_LEFT_CODE, VK_RIGHT_CODE,  VK_UP_CODE,
-                                 VK_DOWN_CODE, VK_Z_CODE,      VK_X_CODE,
-                                 VK_C_CODE,    VK_ESCAPE_CODE, VK_PAUSE_CODE};
+constexpr int32_t ALL_CODES[] = {VK_LEFT_CODE,  VK_RIGHT_CODE, VK_UP_CODE, VK_DOWN_CODE,
+                                 VK_Z_CODE,     VK_X_CODE,     VK_C_CODE,  VK_ESCAPE_CODE,
+                                 VK_PAUSE_CODE, VK_F1_CODE};
 
 // One virtual controller: SDL maps a virtual game controller's buttons and axes in the
 // order of SDL_GameControllerButton and SDL_GameControllerAxis.
@@ -107,26 +107,26 @@ TEST_F(GamepadTest, EachControlHoldsItsKeyWhileDown) {
   Pump();
   struct Case {
     SDL_GameControllerButton button;
-    int32_t code;
+    std::vector<int32_t> codes;
   };
   const Case cases[] = {
-      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, VK_LEFT_CODE},
-      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, VK_RIGHT_CODE},
-      {SDL_CONTROLLER_BUTTON_DPAD_UP, VK_UP_CODE},
-      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, VK_DOWN_CODE},
-      {SDL_CONTROLLER_BUTTON_A, VK_Z_CODE},
-      {SDL_CONTROLLER_BUTTON_B, VK_X_CODE},
-      {SDL_CONTROLLER_BUTTON_X, VK_C_CODE},
-      {SDL_CONTROLLER_BUTTON_Y, VK_C_CODE},
-      {SDL_CONTROLLER_BUTTON_START, VK_PAUSE_CODE},
-      {SDL_CONTROLLER_BUTTON_BACK, VK_ESCAPE_CODE},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, {VK_LEFT_CODE}},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {VK_RIGHT_CODE}},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, {VK_UP_CODE}},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {VK_DOWN_CODE}},
+      {SDL_CONTROLLER_BUTTON_A, {VK_Z_CODE}},
+      {SDL_CONTROLLER_BUTTON_B, {VK_X_CODE}},
+      {SDL_CONTROLLER_BUTTON_X, {VK_C_CODE}},
+      {SDL_CONTROLLER_BUTTON_Y, {VK_C_CODE, VK_F1_CODE}},  // F1: HOW TO PLAY from the title
+      {SDL_CONTROLLER_BUTTON_START, {VK_PAUSE_CODE}},
+      {SDL_CONTROLLER_BUTTON_BACK, {VK_ESCAPE_CODE}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(SDL_GameControllerGetStringForButton(c.button));
     EXPECT_TRUE(HeldCodes().empty());
     pad.Button(c.button, true);
     Pump();
-    EXPECT_EQ(HeldCodes(), std::vector<int32_t>{c.code});
+    EXPECT_EQ(HeldCodes(), c.codes);
     pad.Button(c.button, false);
     Pump();
     EXPECT_TRUE(HeldCodes().empty());
@@ -226,9 +226,11 @@ TEST_F(GamepadTest, StickHasADeadZoneAndHysteresis) {
 }
 
 TEST_F(GamepadTest, UnpluggingLetsGoAndControllersWorkTogether) {
+  EXPECT_FALSE(GamepadConnected());
   pad.Attach();
   second.Attach();
   Pump();
+  EXPECT_TRUE(GamepadConnected());
   pad.Button(SDL_CONTROLLER_BUTTON_A, true);
   second.Button(SDL_CONTROLLER_BUTTON_A, true);
   second.Button(SDL_CONTROLLER_BUTTON_B, true);
@@ -240,6 +242,7 @@ TEST_F(GamepadTest, UnpluggingLetsGoAndControllersWorkTogether) {
   pad.Detach();
   Pump();
   EXPECT_TRUE(HeldCodes().empty());
+  EXPECT_FALSE(GamepadConnected()) << "the pause hints name no buttons then";
 
   // A removal that comes without the releases of its held buttons lets go all the same.
   pad.Attach();
@@ -416,7 +419,11 @@ TEST_F(BindingsTest, AnActionFollowsItsBoundKeysAndButtonOnly) {
       {"P pauses by both codes", 'P', SDL_CONTROLLER_BUTTON_INVALID, {VK_PAUSE_CODE}, 0x50},
       {"RB", NO_KEY, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, {VK_Z_CODE}, PAD_RB},
       {"A button, no longer bound", NO_KEY, SDL_CONTROLLER_BUTTON_A, {}, PAD_A},
-      {"Y now raises, no vanish", NO_KEY, SDL_CONTROLLER_BUTTON_Y, {VK_X_CODE}, PAD_Y},
+      {"Y now raises, no vanish (and opens HOW TO PLAY)",
+       NO_KEY,
+       SDL_CONTROLLER_BUTTON_Y,
+       {VK_X_CODE, VK_F1_CODE},
+       PAD_Y},
       {"Back still abandons", NO_KEY, SDL_CONTROLLER_BUTTON_BACK, {VK_ESCAPE_CODE}, PAD_BACK},
   };
   for (const Case& c : cases) {

@@ -136,4 +136,45 @@ TEST(Options, ReplayTakesTheFileToPlayBack) {
   std::free(text);
 }
 
+// --language takes a shipped catalogue's code and nothing else; --how-to-play takes no value.
+TEST(Options, LanguageTakesAShippedCodeAndHowToPlayIsAFlag) {
+  struct LanguageCase {
+    std::vector<const char*> words;  // after the program name
+    const char* language;            // the code set, or nullptr when refused
+    bool howToPlay;                  // --how-to-play seen
+    const char* errorNames;          // a part of the error line, when refused
+  };
+  const LanguageCase cases[] = {
+      {{"--language", "en"}, "en", false, ""},
+      {{"--language=ja", "--how-to-play"}, "ja", true, ""},
+      {{"--how-to-play", "--language", "en"}, "en", true, ""},
+      {{"--language", "de"}, nullptr, false, "bad value for --language: 'de'"},
+      {{"--language", "EN"}, nullptr, false, "bad value for --language"},
+      {{"--language="}, nullptr, false, "bad value for --language"},
+      {{"--language"}, nullptr, false, "--language needs a value (CODE)"},
+      {{"--how-to-play=yes"}, nullptr, false, "--how-to-play takes no value"},
+  };
+  for (const LanguageCase& c : cases) {
+    std::vector<const char*> argv = {"tirvan"};
+    argv.insert(argv.end(), c.words.begin(), c.words.end());
+    SCOPED_TRACE(testing::Message() << c.words.size() << " words, first " << c.words.front());
+    Options options;
+    char error[OPTIONS_ERROR_BYTES];
+    const bool ok = ParseOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+    EXPECT_EQ(ok, c.language != nullptr || c.howToPlay) << error;
+    if (ok) {
+      EXPECT_STREQ(options.language, c.language);
+      EXPECT_EQ(options.howToPlay, c.howToPlay);
+    } else {
+      EXPECT_NE(std::string(error).find(c.errorNames), std::string::npos) << error;
+    }
+  }
+  Options none;
+  const char* bare[] = {"tirvan"};
+  char error[OPTIONS_ERROR_BYTES];
+  ASSERT_TRUE(ParseOptions(1, bare, none, error));
+  EXPECT_EQ(none.language, nullptr) << "without --language the locale decides";
+  EXPECT_FALSE(none.howToPlay) << "the binary opens the title as it always did";
+}
+
 }  // namespace

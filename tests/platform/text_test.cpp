@@ -11,6 +11,7 @@
 #include "draw/text.h"
 #include "modes/mode_table.h"
 #include "platform/text_layer.h"
+#include "support/japanese_texts.h"
 
 namespace {
 
@@ -263,7 +264,7 @@ TEST_F(TextLayer, DescriptionsWrapInsideTheThreeHundredPixelBox) {
   const Colour green{128, 255, 144};
   for (int32_t m = 0; m < MODE_COUNT; ++m) {
     Canvas c(360, 480, 0);
-    DrawWrappedText(c.s, 30, 394, 330, 470, 14, 7, green, ModeTable[m].description);
+    DrawWrappedText(c.s, 30, 394, 330, 470, 14, 7, green, japanese::DESCRIPTION_BYTES[m]);
     Extent e = InkExtent(c, 0);
     ASSERT_FALSE(e.Empty()) << "mode " << m;
     EXPECT_GE(e.left, 30) << "mode " << m;
@@ -271,7 +272,7 @@ TEST_F(TextLayer, DescriptionsWrapInsideTheThreeHundredPixelBox) {
     EXPECT_GE(e.top, 394) << "mode " << m;
     EXPECT_LE(e.bottom, 470) << "mode " << m;
     // Lines of 14 pixels: the text's width in cells decides how many carry ink.
-    int32_t width = static_cast<int32_t>(std::strlen(ModeTable[m].description)) * 7;
+    int32_t width = static_cast<int32_t>(std::strlen(japanese::DESCRIPTION_BYTES[m])) * 7;
     int32_t inkLines = 0;
     for (int32_t line = 0; line < 5; ++line) {
       bool ink = false;
@@ -334,12 +335,12 @@ TEST(DescriptionBreaks, EveryModesLinesBeginWhereTheyDidButOneHundredStaysWhole)
                                   {2, {0, 41}}, {3, {0, 42, 84}}, {2, {0, 38}}};
   for (int32_t m = 0; m < MODE_COUNT; ++m) {
     int32_t starts[8];
-    ASSERT_EQ(BoxLineStarts(ModeTable[m].description, 30, 330, starts, 8), cases[m].lines)
+    ASSERT_EQ(BoxLineStarts(japanese::DESCRIPTION_BYTES[m], 30, 330, starts, 8), cases[m].lines)
         << "mode " << m;
     for (int32_t k = 0; k < cases[m].lines; ++k)
       EXPECT_EQ(starts[k], cases[m].starts[k]) << "mode " << m << " line " << k;
   }
-  const char* second = ModeTable[2].description + 38;  // "１００ライン"
+  const char* second = japanese::DESCRIPTION_BYTES[2] + 38;  // "１００ライン"
   EXPECT_EQ(std::string(second, 6), "\x82\x50\x82\x4F\x82\x4F");
 }
 

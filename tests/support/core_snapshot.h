@@ -50,6 +50,7 @@ inline std::string Differences(const CoreSnapshot& a, const CoreSnapshot& b) {
   part(a.options, b.options, "OptionsMenu");
   part(a.practice, b.practice, "Practice");
   part(a.arrowHeld, b.arrowHeld, "key repeat");
+  part(a.lessons, b.lessons, "Lessons");
   return out;
 }
 
@@ -60,7 +61,8 @@ constexpr size_t NAMED_BYTES =
     sizeof(CoreState::titleKeys) + sizeof(CoreState::resultsKeys) + sizeof(CoreState::pauseKeys) +
     sizeof(CoreState::previousKeys) + sizeof(CoreState::random) +
     sizeof(CoreState::spriteVariants) + sizeof(CoreState::spriteFrame) + sizeof(CoreState::loop) +
-    sizeof(CoreState::options) + sizeof(CoreState::practice) + sizeof(CoreState::arrowHeld);
+    sizeof(CoreState::options) + sizeof(CoreState::practice) + sizeof(CoreState::arrowHeld) +
+    sizeof(CoreState::lessons);
 static_assert(NAMED_BYTES == sizeof(CoreState), "every part of the record is named above");
 
 }  // namespace coretest
