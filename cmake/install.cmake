@@ -1,6 +1,7 @@
 # The install layout of a Linux game, prefix-relative: the game binary, the sound set, the
 # command a player types (the launcher that gives every player their own records), the
-# desktop entry, the icons, the software-centre metainfo and the manual page.
+# desktop entry, the replay files' MIME type, the icons, the software-centre metainfo and the
+# manual page.
 #
 # The default layout keeps everything under bin/ and share/tirvan/; TIRVAN_GAMES_LAYOUT is
 # Debian's games layout (games/tirvan, lib/games/tirvan/, share/games/tirvan/).
@@ -47,6 +48,13 @@ configure_file(${CMAKE_SOURCE_DIR}/dist/metainfo.xml.in
                ${CMAKE_BINARY_DIR}/dist/${TIRVAN_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/dist/${TIRVAN_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The replay files' MIME type, a shared-mime-info package: the desktop's update-mime-database
+# (a trigger, for a package) takes it in.
+configure_file(${CMAKE_SOURCE_DIR}/dist/mime.xml.in ${CMAKE_BINARY_DIR}/dist/${TIRVAN_APP_ID}.xml
+               @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/dist/${TIRVAN_APP_ID}.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 
 # The desktop entry and the manual page name installed paths, so they are written when
 # installing, with the prefix of that install (cmake --install --prefix may differ from

@@ -6,8 +6,11 @@
 // draws the same picture and changes nothing.
 #include "draw/paint.h"
 
+#include "draw/browser_draw.h"
 #include "draw/field_draw.h"
+#include "draw/replay_label.h"
 #include "draw/screens.h"
+#include "flow/browser.h"
 #include "flow/frame_loop.h"
 #include "flow/how_to_play.h"
 #include "flow/options_screen.h"
@@ -62,7 +65,9 @@ void PaintScreen(Surface& target) {
   // The game is over and the title is due: keep the last picture.
   if (Game.screenPhase == 1 && Game.resultsCounter < 0) return;
   FillRect(target, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, BLACK);
-  if (HowToPlayOpen()) {
+  if (Browser.open != 0) {
+    PaintBrowser(target);
+  } else if (HowToPlayOpen()) {
     PaintHowToPlay(target);
   } else if (Game.screenPhase == 0 && OptionsMenu.open) {
     DrawOptionsScreen(target);
@@ -79,4 +84,5 @@ void PaintScreen(Surface& target) {
   } else {
     PaintResults(target);
   }
+  if (Game.screenPhase == 1) DrawReplayLabel(target);
 }

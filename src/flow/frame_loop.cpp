@@ -5,6 +5,7 @@
 
 #include "field/field.h"
 #include "field/rising.h"
+#include "flow/browser.h"
 #include "flow/how_to_play.h"
 #include "flow/keys.h"
 #include "flow/options_screen.h"
@@ -23,7 +24,7 @@ LoopStep& loopState = Core.loop.step;
 // replay watched is not one.
 bool RetryPressed() {
   const bool asked = ResultsKeys.pressed[VK_R_CODE] == 1 || ResultsKeys.pressed[PAD_Y] == 1;
-  return asked && !WatchPlaysBack();
+  return asked && WatchReplaySpeed() == 0;
 }
 
 void EnterTitle() {
@@ -33,13 +34,13 @@ void EnterTitle() {
   SendSound("stop bgm2");
 }
 
-// O (or a controller's Back) opens the options, T (or its X) the practice choice.
+// O (or a controller's Back) opens the options, T (or its RB) the practice choice.
 bool TitleMenuOpened(const int32_t* pressed) {
   if (pressed[VK_O_CODE] == 1 || pressed[PAD_BACK] == 1) {
     OpenOptions();
     return true;
   }
-  if (pressed[VK_T_CODE] == 1 || pressed[PAD_X] == 1) {
+  if (pressed[VK_T_CODE] == 1 || pressed[PAD_RB] == 1) {
     OpenPractice();
     return true;
   }
@@ -154,11 +155,23 @@ void RunToPacePoint() {
         break;
       case LoopStep::Title:
         if (!TitleFrame()) {
-          if (HowToPlayOpen()) loopState = LoopStep::HowToPlay;
+          if (HowToPlayOpen()) {
+            loopState = LoopStep::HowToPlay;
+          } else if (TitleKeys.pressed[VK_L_CODE] == 1 && OpenBrowser()) {
+            loopState = LoopStep::Browser;
+          }
           return;  // paced
         }
         loopState = LoopStep::GameStart;
         break;
+      case LoopStep::Browser:  // the REPLAYS screen, on the title's key pair
+        SampleKeys(TitleKeys);
+        if (BrowserStep(TitleKeys.pressed)) {
+          loopState = LoopStep::GameStart;
+          break;
+        }
+        if (Browser.open == 0) loopState = LoopStep::TitleEntry;
+        return;  // paced
       case LoopStep::HowToPlay:
         HowToPlayFrame();
         if (!HowToPlayOpen()) {  // Escape, or the last page done: the title
@@ -209,8 +222,12 @@ void RunToPacePoint() {
           Core.loop.retryDue = 0;
           EnterTitle();
           loopState = LoopStep::GameStart;
+          break;
         }
-        break;
+        if (!BrowserTakesBack()) break;
+        EnterTitle();  // the title's values and no music, but the browser's screen
+        loopState = LoopStep::Browser;
+        return;  // paced
     }
   }
 }

@@ -35,6 +35,6 @@ void WatchGameFinished() {
   if (watcher != nullptr && watcher->gameFinished != nullptr) watcher->gameFinished();
 }
 
-bool WatchPlaysBack() {
-  return watcher != nullptr && watcher->playsBack != nullptr && watcher->playsBack();
+int32_t WatchReplaySpeed() {
+  return watcher != nullptr && watcher->replaySpeed != nullptr ? watcher->replaySpeed() : 0;
 }

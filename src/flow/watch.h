@@ -1,7 +1,8 @@
 // Someone who follows the games the frame loop plays (the replays, which sit above the
 // loop): asked on every title frame whether a game starts without 'Z', told when a game
 // starts and when its play phase and the whole game end, and shown each play, pause and
-// results frame's key sample right after it was taken, which it may change.
+// results frame's key sample right after it was taken, which it may change; and asked
+// whether the game on the screen is a recorded one, so that the screen can say so.
 #pragma once
 #include <cstdint>
 
@@ -15,7 +16,8 @@ struct GameWatcher {
   void (*playEnded)(int32_t result);            // the play phase ended: 1 over, -1 abandoned
   void (*resultsSampled)(KeyState& keys);       // a results frame's sample was taken
   void (*gameFinished)();                       // the game's record update is done
-  bool (*playsBack)();                          // the game shown is a replay's
+  int32_t (*replaySpeed)();  // 0: the game on the screen is played live; else it is a
+                             // recorded one, played at this many frames to a paced frame
 };
 
 // Plugged in like a door: ResetProgram leaves it. nullptr: nobody watches.
@@ -29,4 +31,4 @@ void WatchPauseSampled(KeyState& keys);
 void WatchPlayEnded(int32_t result);
 void WatchResultsSampled(KeyState& keys);
 void WatchGameFinished();
-bool WatchPlaysBack();
+int32_t WatchReplaySpeed();  // 0 while nobody watches

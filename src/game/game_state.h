@@ -1,11 +1,12 @@
 // The one record of every value the rules and the frame loop keep, its one instance Core
 // and its one start value. Each part is a record of its own (the game in progress and the
 // title menu, the field, the rise timers, the popups, the records, the key snapshots, the
-// two random generators, the frame loop's step, HOW TO PLAY); the rules reach each by its own name
-// (Game, TheField, RiseState, ...), which names that member of Core.
+// two random generators, the frame loop's step, HOW TO PLAY, the replays browser); the rules
+// reach each by its own name (Game, TheField, RiseState, ...), which names that member of Core.
 #pragma once
 #include <cstdint>
 
+#include "game/browser_state.h"
 #include "game/field_state.h"
 
 constexpr int32_t TITLE_EASE_FRAMES = 15;  // title highlight glide, 15 frames (0.3 s)
@@ -83,6 +84,7 @@ enum class LoopStep : int32_t {
   TitleEntry,
   Title,
   HowToPlay,
+  Browser,  // the REPLAYS screen
   GameStart,
   Playing,
   Paused,
@@ -182,6 +184,7 @@ struct CoreState {
   PracticeScreen practice;           // Practice
   int32_t arrowHeld[REPEAT_ARROWS];  // play samples each arrow has been down, for key repeat
   LessonState lessons;               // Lessons: HOW TO PLAY
+  ReplayBrowser browser;             // Browser: the REPLAYS screen
 };
 
 // Everything 0 but the values that mean "nothing yet": no rings waiting, the title
@@ -196,6 +199,7 @@ constexpr CoreState CORE_START = [] {
   s.spriteVariants = VARIANT_SEED;
   s.loop.step = LoopStep::TitleEntry;
   s.lessons.page = HOW_TO_PLAY_CLOSED;
+  s.browser.removing = -1;
   return s;
 }();
 
@@ -218,6 +222,7 @@ inline int32_t (&PreviousKeys)[KEY_CODES] = Core.previousKeys;
 inline OptionsScreen& OptionsMenu = Core.options;
 inline PracticeScreen& Practice = Core.practice;
 inline LessonState& Lessons = Core.lessons;
+inline ReplayBrowser& Browser = Core.browser;
 
 // The rules' random source: integers 0..32767 from Core.random.
 void RandomSeed(uint32_t seed);  // the seed is the state: RandomSeed(RandomState()) changes nothing

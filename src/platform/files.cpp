@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "ports/ports.h"
 
@@ -134,6 +135,7 @@ void RemoveStaleTemporaries(const char* path) {
 void UsePosixFiles() {
   SetFileDoor(PosixReadFile, PosixReplaceFile);
   SetFolderMaker(PosixMakeFolder);
+  SetFileKeeper(PosixFileStamp, PosixRemoveFile);
 }
 
 // Opened without blocking, so a FIFO (or a device) of that name cannot hang the caller; what
@@ -220,4 +222,20 @@ bool PosixMakeFolder(const char* path) {
   if (errno != EEXIST) return false;
   struct stat info;
   return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool PosixFileStamp(const char* path, FileStamp& stamp) {
+  struct stat info;
+  if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  struct tm local;
+  if (localtime_r(&info.st_mtime, &local) == nullptr) return false;
+  stamp =
+      FileStamp{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
+  return true;
+}
+
+bool PosixRemoveFile(const char* path) {
+  struct stat info;
+  if (lstat(path, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))) return false;
+  return unlink(path) == 0;
 }

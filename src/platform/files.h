@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "ports/ports.h"
+
 // Plugs the functions below into the core's file and folder doors.
 void UsePosixFiles();
 
@@ -16,6 +18,10 @@ int32_t PosixReadFile(const char* path, uint8_t* bytes, int32_t capacity);
 // regular one, has no write permission or may not be written by us. In a folder that may not
 // take the temporary file, a writable file is written in place instead (not atomic).
 bool PosixReplaceFile(const char* path, const uint8_t* bytes, int32_t count);
+// The local time of the regular file's last change; false for anything else.
+bool PosixFileStamp(const char* path, FileStamp& stamp);
+// unlink of a regular file (a symbolic link is not followed, a folder never removed).
+bool PosixRemoveFile(const char* path);
 // mkdir with mode 0755; true when path is a folder afterwards (also one made before).
 bool PosixMakeFolder(const char* path);
 

@@ -3,6 +3,8 @@
 // the pad source of the virtual keys, beside the keyboard.
 #include "platform/gamepad.h"
 
+#include <initializer_list>
+
 #include "game/settings.h"
 #include "platform/virtual_keys.h"
 #include "ports/ports.h"
@@ -56,7 +58,9 @@ bool ButtonHeld(const Pad& p, int32_t code) {
 // no action has it, makes rings vanish beside the vanish button; Y also holds F1.
 bool Holds(const Pad& p, int32_t code) {
   if (IsPadCode(code)) return ButtonHeld(p, code);
-  if (code == VK_F1_CODE) return ButtonHeld(p, PAD_Y);  // Y opens HOW TO PLAY from the title
+  // On the title Y opens HOW TO PLAY and X the replays; in their browser Y removes one.
+  if (code == VK_F1_CODE || code == VK_DELETE_CODE) return ButtonHeld(p, PAD_Y);
+  if (code == VK_L_CODE) return ButtonHeld(p, PAD_X);
   const int32_t action = ActionOfCode(code);
   if (action < 0) return false;
   const int32_t button = TheSettings.actions[action].button;
@@ -89,7 +93,7 @@ void PublishCode(int32_t code) {
 // Hands on every key whose state, combined over all controllers, changed.
 void PublishKeys() {
   for (int32_t code : ACTION_CODES) PublishCode(code);
-  PublishCode(VK_F1_CODE);
+  for (int32_t code : {VK_F1_CODE, VK_L_CODE, VK_DELETE_CODE}) PublishCode(code);
   for (const auto& b : BUTTON_CODES) PublishCode(b.code);
 }
 

@@ -29,6 +29,8 @@
 #include "platform/sound/sound_commands.h"
 #include "platform/test_events.h"
 #include "platform/text_layer.h"
+#include "platform/verify_run.h"
+#include "platform/video_export.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
 #include "ports/pixels.h"
@@ -98,8 +100,14 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  const bool replayRun = options.replay != nullptr;
   SetProblemSink(PrintProblem);
+  if (options.verifyCount > 0) return RunVerify(options.verify, options.verifyCount);
+  if (options.exportReplay != nullptr)
+    return RunExport(options.exportReplay, options.exportVideo,
+                     options.scale == SCALE_AUTOMATIC ? EXPORT_SCALE_DEFAULT : options.scale,
+                     options.language);
+
+  const bool replayRun = options.replay != nullptr;
   UsePosixFiles();
   // A replay that cannot be played says why before any window opens.
   if (!CoreStart(options.replay, static_cast<uint32_t>(std::time(nullptr)))) return 1;

@@ -62,6 +62,20 @@ const OptionRow OPTION_ROWS[] = {
      [](Options& o, const char*) { return o.howToPlay = true; }},
 };
 
+// The options that take more than one value, parsed by ParseOptions itself; their usage lines
+// follow the table's.
+struct ListRow {
+  const char* name;         // "--verify"
+  const char* valueName;    // "FILE..."
+  const char* description;  // one line of the usage
+};
+constexpr const char* VERIFY = "--verify";
+constexpr const char* EXPORT = "--export";
+const ListRow LIST_ROWS[] = {
+    {VERIFY, "FILE...", "check that replays reproduce their scores, no window"},
+    {EXPORT, "FILE OUT", "write a replay as a video: OUT.mp4 or OUT.webm"},
+};
+
 const OptionRow* FindOption(const char* word, size_t length) {
   for (const OptionRow& row : OPTION_ROWS) {
     if (std::strlen(row.name) == length && std::strncmp(row.name, word, length) == 0) return &row;
@@ -80,6 +94,29 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
   error[0] = '\0';
   for (int i = 1; i < argc; ++i) {
     const char* word = argv[i];
+    if (std::strcmp(word, VERIFY) == 0) {
+      if (i + 1 >= argc) {
+        std::snprintf(error, sizeof error, "%s needs at least one replay file", VERIFY);
+        return false;
+      }
+      options.verify = argv + i + 1;
+      options.verifyCount = argc - i - 1;
+      break;
+    }
+    if (std::strcmp(word, EXPORT) == 0) {
+      if (i + 2 >= argc) {
+        std::snprintf(error, sizeof error, "%s needs a replay file and a video file", EXPORT);
+        return false;
+      }
+      options.exportReplay = argv[++i];
+      options.exportVideo = argv[++i];
+      continue;
+    }
+    // A file alone is a replay to watch: what a file manager passes.
+    if (word[0] != '-' && word[0] != '\0' && options.replay == nullptr) {
+      options.replay = word;
+      continue;
+    }
     const char* equals = std::strchr(word, '=');
     const size_t length =
         equals != nullptr ? static_cast<size_t>(equals - word) : std::strlen(word);
@@ -108,17 +145,28 @@ bool ParseOptions(int argc, const char* const* argv, Options& options,
       return false;
     }
   }
+  const int32_t asked = (options.replay != nullptr ? 1 : 0) + (options.verifyCount > 0 ? 1 : 0) +
+                        (options.exportReplay != nullptr ? 1 : 0);
+  if (asked > 1) {
+    std::snprintf(error, sizeof error, "a replay to watch, --verify and --export go one at a time");
+    return false;
+  }
   return true;
 }
 
 void PrintUsage(std::FILE* out) {
-  std::fprintf(out, "Usage: tirvan [OPTION]...\n");
+  std::fprintf(out, "Usage: tirvan [OPTION]... [FILE.tvr]\n");
   std::fprintf(out, "A puzzle game: turn panels, close rings around empty cells, chain them.\n\n");
   for (const OptionRow& row : OPTION_ROWS) {
     char left[64];
     std::snprintf(left, sizeof left, "%s%s%s%s%s", row.shortName ? row.shortName : "",
                   row.shortName ? ", " : "    ", row.name, row.valueName ? " " : "",
                   row.valueName ? row.valueName : "");
+    std::fprintf(out, "  %-22s %s\n", left, row.description);
+  }
+  for (const ListRow& row : LIST_ROWS) {
+    char left[64];
+    std::snprintf(left, sizeof left, "    %s %s", row.name, row.valueName);
     std::fprintf(out, "  %-22s %s\n", left, row.description);
   }
   std::fprintf(out,

@@ -1,7 +1,7 @@
 // The test event channel: what the last reported frame showed, compared with the game's
 // state after the next one; each difference becomes a line such as "key 5a down",
-// "title 3", "replay 1", "play 0", "pause 1", "rings 1 240", "vanish 240", "results 122",
-// "options 2", "keys 4 1 1", "practice 1", "mute 1", "picture 0 0 360 480" or
+// "title 3", "browser 2 29", "replay 1", "play 0", "pause 1", "rings 1 240", "vanish 240", "results
+// 122", "options 2", "keys 4 1 1", "practice 1", "mute 1", "picture 0 0 360 480" or
 // "fullscreen 1", and every frame ends with "frame N".
 #include "platform/test_events.h"
 
@@ -33,13 +33,15 @@ struct Reported {
   bool replay;              // a replay was playing
   int32_t lessonPage;       // HOW TO PLAY's page, HOW_TO_PLAY_CLOSED when not shown
   int32_t lessonPhase;      // and its lesson's phase
+  int32_t browser;          // the browser's chosen line, -1 while it was not shown
+  int32_t browserCount;     // the lines it listed
   int32_t menu;             // the options' or practice's chosen row, as MenuPlace(); -1 none
   int32_t muted;            // as in TheSettings
   PictureRect picture;      // where the window shows the picture
 };
 constexpr int32_t HOW_TO_PLAY_SCREEN = 2;  // screenPhase as reported while HOW TO PLAY shows
-Reported reported = {{}, -1, 0, 0,           0, 0, 0, false, false, false, HOW_TO_PLAY_CLOSED,
-                     0,  -1, 0, {0, 0, 0, 0}};
+Reported reported = {{}, -1, 0, 0,  0, 0,           0, false, false, false, HOW_TO_PLAY_CLOSED,
+                     0,  -1, 0, -1, 0, {0, 0, 0, 0}};
 int64_t framesPresented = 0;  // frames reported since start-up
 
 void ReportKeys() {
@@ -89,9 +91,18 @@ void ReportScreens() {
   if (CoreReplayRunning() != reported.replay) TestEvent("replay %d", CoreReplayRunning() ? 1 : 0);
   reported.replay = CoreReplayRunning();
   if (ReportHowToPlay()) return;
-  const bool wasTitle = reported.screenPhase == 0;
+  const bool wasTitle = reported.screenPhase == 0 && reported.browser < 0;
   const bool wasPlay = reported.screenPhase == 1 && reported.resultsCounter == 0;
-  if (Game.screenPhase == 0) {
+  // "browser <chosen line> <lines>" whenever either changes, "browser -1 0" when it closes.
+  const int32_t chosen = Browser.open != 0 ? Browser.chosen : -1;
+  const int32_t count = Browser.open != 0 ? Browser.count : 0;
+  if (chosen != reported.browser || count != reported.browserCount)
+    TestEvent("browser %d %d", chosen, count);
+  reported.browser = chosen;
+  reported.browserCount = count;
+  if (Browser.open != 0) {
+    // the browser is the screen: nothing of the title or a game to tell
+  } else if (Game.screenPhase == 0) {
     if (!wasTitle || Game.titleSelection != reported.titleSelection)
       TestEvent("title %d", Game.titleSelection);
   } else if (Game.resultsCounter == 0) {

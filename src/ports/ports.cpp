@@ -20,6 +20,8 @@ void NoNotice() {}
 int32_t NoFileRead(const char*, uint8_t*, int32_t) { return -1; }
 bool NoFileReplace(const char*, const uint8_t*, int32_t) { return false; }
 bool NoFolder(const char*) { return false; }
+bool NoStamp(const char*, FileStamp&) { return false; }
+bool NoRemove(const char*) { return false; }
 void NoProblemSink(const char*) {}
 const char* SourceText(const char* text) { return text; }
 void NoSettingsHook() {}
@@ -34,6 +36,8 @@ DamagedFileNotice damagedNotice = NoNotice;
 FileReader fileReader = NoFileRead;
 FileReplacer fileReplacer = NoFileReplace;
 FolderMaker folderMaker = NoFolder;
+FileStampReader stampReader = NoStamp;
+FileRemover fileRemover = NoRemove;
 ProblemSink problemSink = NoProblemSink;
 MessageSource messageSource = SourceText;
 SettingsHook settingsApply = NoSettingsHook;
@@ -82,6 +86,22 @@ void SetFolderMaker(FolderMaker maker) { folderMaker = maker ? maker : NoFolder;
 bool MakeFolder(const char* path) {
   if (path == nullptr || path[0] == '\0') return false;
   return folderMaker(path);
+}
+
+void SetFileKeeper(FileStampReader stamps, FileRemover remover) {
+  stampReader = stamps ? stamps : NoStamp;
+  fileRemover = remover ? remover : NoRemove;
+}
+bool ReadFileStamp(const char* path, FileStamp& stamp) {
+  stamp = FileStamp{0, 0, 0, 0, 0};
+  if (path == nullptr || path[0] == '\0') return false;
+  if (stampReader(path, stamp)) return true;
+  stamp = FileStamp{0, 0, 0, 0, 0};
+  return false;
+}
+bool RemoveFile(const char* path) {
+  if (path == nullptr || path[0] == '\0') return false;
+  return fileRemover(path);
 }
 
 void SetDamagedFileNotice(DamagedFileNotice notice) { damagedNotice = notice ? notice : NoNotice; }

@@ -47,6 +47,22 @@ bool MakeFolder(const char* path);
 using ScaleLimitSource = int32_t (*)();
 void SetScaleLimitSource(ScaleLimitSource source);
 int32_t LargestWindowScale();
+// A file's last change in local time, and the removal of a file: what the replays' browser
+// shows of a file and what it may do to one.
+struct FileStamp {
+  int32_t year;    // e.g. 2026
+  int32_t month;   // 1..12
+  int32_t day;     // 1..31
+  int32_t hour;    // 0..23
+  int32_t minute;  // 0..59
+};
+using FileStampReader = bool (*)(const char* path, FileStamp& stamp);
+using FileRemover = bool (*)(const char* path);
+void SetFileKeeper(FileStampReader stamps, FileRemover remover);  // nullptr: no time, no removal
+// False, with stamp zeroed, when there is no readable regular file at path.
+bool ReadFileStamp(const char* path, FileStamp& stamp);
+// Removes the regular file at path (never a folder or what a link leads to); true when done.
+bool RemoveFile(const char* path);
 
 // The one message the player ever sees: "save.dat" is damaged. Returns when acknowledged.
 using DamagedFileNotice = void (*)();
@@ -92,9 +108,11 @@ constexpr int32_t VK_LEFT_CODE = 0x25;
 constexpr int32_t VK_UP_CODE = 0x26;
 constexpr int32_t VK_RIGHT_CODE = 0x27;
 constexpr int32_t VK_DOWN_CODE = 0x28;
+constexpr int32_t VK_DELETE_CODE = 0x2E;  // the browser removes a replay; a controller's Y
 constexpr int32_t VK_C_CODE = 0x43;
 constexpr int32_t VK_F_CODE = 0x46;   // a replay plays fast
 constexpr int32_t VK_H_CODE = 0x48;   // the title opens HOW TO PLAY
+constexpr int32_t VK_L_CODE = 0x4C;   // the title opens the replays; a controller's X
 constexpr int32_t VK_F1_CODE = 0x70;  // the title opens HOW TO PLAY; a controller's Y there
 constexpr int32_t VK_O_CODE = 0x4F;   // the title opens the options
 constexpr int32_t VK_P_CODE = 0x50;

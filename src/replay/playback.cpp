@@ -164,6 +164,7 @@ bool PlaybackRunning() { return pb.running; }
 bool PlaybackOver() { return pb.over; }
 bool PlaybackFailed() { return pb.failed; }
 bool PlaybackFast() { return pb.running && pb.fast; }
+const ReplayInfo& PlaybackInfo() { return pb.info; }
 
 void PlaybackStart() {
   if (!pb.armed) return;

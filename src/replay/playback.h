@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/game_state.h"
+#include "replay/replay_file.h"
 
 // Loading: false, with the problem reported in one line, when the bytes cannot be played.
 bool PlaybackLoadFile(const char* path);  // through the file door
@@ -12,10 +13,11 @@ bool PlaybackLoadBytes(const uint8_t* bytes, int32_t count, const char* name);
 void PlaybackArm(bool endsTheRun);  // the next title frame starts the loaded game
 
 bool PlaybackArmed();
-bool PlaybackRunning();  // from just before its StartGame to the end of its results
-bool PlaybackOver();     // a run that ends with its replay: the replay's game is over
-bool PlaybackFailed();   // the game did not end as the replay says
-bool PlaybackFast();     // four frames to a paced frame
+bool PlaybackRunning();            // from just before its StartGame to the end of its results
+bool PlaybackOver();               // a run that ends with its replay: the replay's game is over
+bool PlaybackFailed();             // the game did not end as the replay says
+bool PlaybackFast();               // four frames to a paced frame
+const ReplayInfo& PlaybackInfo();  // the loaded replay's header and recorded outcome
 
 // The watcher's moments while a replay plays.
 void PlaybackStart();

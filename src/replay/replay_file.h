@@ -20,8 +20,7 @@ constexpr int32_t REPLAY_BYTES_MAX =
     REPLAY_HEADER_BYTES + REPLAY_KEY_BYTES_MAX + REPLAY_TRAILER_BYTES;
 constexpr int32_t REPLAY_VERSION_BYTES = 16;  // the game version text, zero-padded
 constexpr int32_t REPLAY_FLAG_TRUNCATED = 1;  // the key runs stop before the game did
-// A practice game (from format 2): its start SPEED and PANEL are the player's, 1..100.
-constexpr int32_t REPLAY_FLAG_PRACTICE = 2;
+constexpr int32_t REPLAY_FLAG_PRACTICE = 2;   // a practice game
 
 // The eight keys the play step reads, one bit each of a frame's mask, lowest bit first.
 constexpr int32_t REPLAY_KEYS = 8;

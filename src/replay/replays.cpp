@@ -8,6 +8,7 @@
 #include "replay/playback.h"
 #include "replay/recorder.h"
 #include "replay/replay_file.h"
+#include "replay/shelf.h"
 
 namespace {
 
@@ -51,13 +52,20 @@ void PlayEnded(int32_t result) {
   }
 }
 
-const GameWatcher REPLAY_WATCHER = {TitleStarts,      GameStarting,   PlaySampled,
-                                    PlaybackPaused,   PlayEnded,      PlaybackResults,
-                                    PlaybackFinished, PlaybackRunning};
+int32_t ReplaySpeed() {
+  if (!PlaybackRunning()) return 0;
+  return PlaybackFast() ? FAST_FRAMES : 1;
+}
+
+const GameWatcher REPLAY_WATCHER = {TitleStarts, GameStarting,    PlaySampled,      PlaybackPaused,
+                                    PlayEnded,   PlaybackResults, PlaybackFinished, ReplaySpeed};
 
 }  // namespace
 
-void InstallReplays() { SetGameWatcher(&REPLAY_WATCHER); }
+void InstallReplays() {
+  SetGameWatcher(&REPLAY_WATCHER);
+  SetReplayShelf(&REPLAY_SHELF);
+}
 
 void ResetReplays() {
   ResetRecorder();

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-void InstallReplays();  // plugs the replays into the frame loop (the game, and tests)
+void InstallReplays();  // plugs the replays into the frame loop and the browser (the game, tests)
 void ResetReplays();    // program start: nothing recorded, nothing loaded (ResetProgram)
 
 // A run of the program that plays this file back and ends with it: false, with the problem

@@ -19,13 +19,13 @@ OLD = 1_000_000_000         # its modification time, seconds since 1970
 
 # argv after the program, exit status, what stdout starts with, what stderr holds.
 CASES = [
-    (["--help"], 0, "Usage: tirvan [OPTION]...\n", []),
-    (["-h"], 0, "Usage: tirvan [OPTION]...\n", []),
+    (["--help"], 0, "Usage: tirvan [OPTION]... [FILE.tvr]\n", []),
+    (["-h"], 0, "Usage: tirvan [OPTION]... [FILE.tvr]\n", []),
     (["--version"], 0, "tirvan 1.0\n", []),
     (["--version", "--help"], 0, "Usage: tirvan", []),
     (["--bogus"], 2, "", ["tirvan: unknown option '--bogus'", "Usage: tirvan [OPTION]..."]),
     (["-x"], 2, "", ["tirvan: unknown option '-x'", "Usage: tirvan"]),
-    (["records"], 2, "", ["tirvan: unexpected argument 'records'", "Usage: tirvan"]),
+    (["a.tvr", "records"], 2, "", ["tirvan: unexpected argument 'records'", "Usage: tirvan"]),
     (["--help=yes"], 2, "", ["tirvan: --help takes no value", "Usage: tirvan"]),
 ]
 

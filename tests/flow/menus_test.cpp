@@ -179,8 +179,8 @@ TEST_F(Menus, AControllerAloneReachesAndChangesEveryOption) {
   Press(PAD_B);
   EXPECT_FALSE(OptionsMenu.open);
   EXPECT_EQ(saved, 1);
-  // X opens practice, and the controller starts it.
-  Press(PAD_X);
+  // RB opens practice, and the controller starts it.
+  Press(PAD_RB);
   ASSERT_TRUE(Practice.open);
   Press(PAD_DPAD_DOWN);
   Press(PAD_DPAD_RIGHT);

@@ -1,10 +1,13 @@
 """What an installed TIRVAN must look like and do, checked the same way for a CMake install
 into a prefix and for the Debian package unpacked into a scratch root: the files and their
-formats, the desktop entry and the metainfo through their validators, then the installed
-command played under its own Xvfb (the window and its icon, the per-player game directory,
-the music heard through SDL's disk driver, the records written when the game closes).
+formats, the desktop entry and the metainfo through their validators, the replay files'
+MIME type through xdg-mime on the installed tree, then the installed command played under
+its own Xvfb (the window and its icon, the per-player game directory, the music heard
+through SDL's disk driver, the records written when the game closes, a replay opened as
+the desktop entry opens a file).
 """
 import os
+import shlex
 import shutil
 import signal
 import stat
@@ -23,6 +26,9 @@ ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
 ICON_MASTER = 61  # the icon picture's own size, pixels: the SVG's grid
 RATE = 44100      # the disk driver's frames per second (16-bit stereo)
 SKIP = 77         # the exit status ctest reads as "skipped"
+REPLAY_TYPE = "application/x-tirvan-replay"
+CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "replays", "corpus")
+REPLAY = os.path.join(CORPUS, "speed-attack-game-over.tvr")
 
 
 class Checks:
@@ -81,8 +87,10 @@ def check_files(c, layout, icongen=None, tiles=None):
             if "=" in line:
                 k, _, value = line.rstrip("\n").partition("=")
                 keys[k] = value
-    c.check("the entry starts %s by its absolute path" % L.exec_value,
-            keys.get("Exec") == L.exec_value, "Exec=%s" % keys.get("Exec"))
+    c.check("the entry starts %s by its absolute path, with a file" % L.exec_value,
+            keys.get("Exec") == L.exec_value + " %f", "Exec=%s" % keys.get("Exec"))
+    c.check("the entry opens replay files", keys.get("MimeType") == REPLAY_TYPE + ";",
+            "MimeType=%s" % keys.get("MimeType"))
     c.check("the entry's icon is the application id", keys.get("Icon") == APP_ID)
     c.check("the entry matches the window class tirvan", keys.get("StartupWMClass") == "tirvan")
 
@@ -147,6 +155,47 @@ def check_files(c, layout, icongen=None, tiles=None):
     for section in ["OPTIONS", "FILES", "SEE ALSO"]:
         c.check("the manual page has %s" % section, "\n" + section + "\n" in page)
     c.check("the manual page lists --help and --version", "--help" in page and "--version" in page)
+    c.check("the manual page lists --verify and --export",
+            "--verify" in page and "--export" in page)
+    check_mime(c, L)
+
+
+def check_mime(c, layout):
+    """The installed shared-mime-info package, compiled into a copy of the tree's mime
+    folder by update-mime-database, then asked through xdg-mime with XDG_DATA_DIRS on that
+    tree alone: a replay is known by its extension and, without one, by its magic bytes, and
+    the installed desktop entry is what opens it."""
+    L = layout
+    package = os.path.join(L.share, "mime", "packages", APP_ID + ".xml")
+    if not c.check("the MIME package is %s" % package, os.path.isfile(package)):
+        return
+    tree = os.path.join(os.path.dirname(L.root), "mime-tree")
+    shutil.rmtree(tree, ignore_errors=True)
+    os.makedirs(os.path.join(tree, "share", "mime", "packages"))
+    shutil.copy(package, os.path.join(tree, "share", "mime", "packages"))
+    shutil.copytree(os.path.join(L.share, "applications"), os.path.join(tree, "share", "applications"))
+    made = run(["update-mime-database", os.path.join(tree, "share", "mime")])
+    c.check("update-mime-database takes the package", made.returncode == 0, made.stderr)
+    home = os.path.join(tree, "home")
+    os.makedirs(home)
+    # GNOME's answer comes from GIO, which reads the shared MIME database, magic included.
+    env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_")}
+    env.update(XDG_DATA_DIRS=os.path.join(tree, "share"), XDG_DATA_HOME=home,
+               XDG_CONFIG_HOME=home, XDG_CURRENT_DESKTOP="GNOME", HOME=home)
+    files = os.path.join(tree, "files")
+    os.makedirs(files)
+    with open(REPLAY, "rb") as f:
+        replay = f.read()
+    cases = [("game.tvr", replay, REPLAY_TYPE), ("no extension", replay, REPLAY_TYPE),
+             ("notes.txt", b"plain words\n", "text/plain")]
+    for name, data, want in cases:
+        path = os.path.join(files, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        got = run(["xdg-mime", "query", "filetype", path], env=env).stdout.strip()
+        c.check("xdg-mime calls %r %s" % (name, want), got == want, got)
+    got = run(["xdg-mime", "query", "default", REPLAY_TYPE], env=env).stdout.strip()
+    c.check("xdg-mime opens a replay with the installed entry", got == APP_ID + ".desktop", got)
 
 
 class Xvfb:
@@ -364,5 +413,20 @@ def check_play(c, layout, tmp):
                     done.returncode == 1 and
                     done.stderr.strip().endswith(os.path.join(caller, "x.tvr") + " is damaged"),
                     done.stderr)
+
+        # A replay opened from the file manager: the entry's Exec with %f as the file's path
+        # (its program is the installed command, which a scratch root holds elsewhere).
+        opened = os.path.join(tmp, "a folder", "shared game.tvr")
+        os.makedirs(os.path.dirname(opened))
+        shutil.copy(REPLAY, opened)
+        desktop = os.path.join(L.share, "applications", APP_ID + ".desktop")
+        with open(desktop, encoding="utf-8") as f:
+            exec_line = [line.rstrip("\n")[5:] for line in f if line.startswith("Exec=")][0]
+        argv = [L.command] + [opened if word == "%f" else word
+                              for word in shlex.split(exec_line)[1:]]
+        game = Run(argv, dict(base, HOME=home), tmp, "opened")
+        c.check("a replay opened through the desktop entry is played back",
+                game.reached("replay 1") and game.reached("play 4"))
+        game.close()
     finally:
         x.stop()

@@ -2,7 +2,8 @@
 // block), replaces that leave exactly the new bytes and no temporary, an interrupted replace
 // that keeps the old file, the clean-up of temporaries that killed replaces left behind,
 // replaces through symbolic links, of files nobody may write, in folders that take no new
-// file, keeping the file's permissions; and save.dat through it, end to end.
+// file, keeping the file's permissions; save.dat through it, end to end; and a file's time and
+// its removal for the replays browser.
 #include "platform/files.h"
 
 #include <grp.h>
@@ -10,8 +11,10 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -363,4 +366,39 @@ TEST_F(PosixFiles, InAFolderThatTakesNoNewFilesAWritableFileIsWrittenInPlace) {
   ASSERT_EQ(0, chmod(dir.c_str(), 0755));
   EXPECT_TRUE(refused);
   EXPECT_EQ(fresh, Read());
+}
+
+// The browser's two doors: a regular file's time of last change in local time, and the
+// removal of a file that never takes a folder or what a symbolic link leads to.
+TEST_F(PosixFiles, StampsAndRemovesRegularFilesOnly) {
+  Write(Sequence(10, 1));
+  struct utimbuf when {};
+  when.modtime = 1797500000;  // 2026-12-18 around 09:33 UTC
+  when.actime = when.modtime;
+  ASSERT_EQ(0, utime(path.c_str(), &when));
+  time_t t = when.modtime;
+  struct tm local;
+  ASSERT_NE(nullptr, localtime_r(&t, &local));
+  FileStamp stamp{};
+  ASSERT_TRUE(PosixFileStamp(path.c_str(), stamp));
+  EXPECT_EQ(stamp.year, local.tm_year + 1900);
+  EXPECT_EQ(stamp.month, local.tm_mon + 1);
+  EXPECT_EQ(stamp.day, local.tm_mday);
+  EXPECT_EQ(stamp.hour, local.tm_hour);
+  EXPECT_EQ(stamp.minute, local.tm_min);
+  const std::string folder = (dir / "sub").string();
+  ASSERT_TRUE(fs::create_directory(folder));
+  EXPECT_FALSE(PosixFileStamp(folder.c_str(), stamp));
+  EXPECT_FALSE(PosixFileStamp((dir / "missing").c_str(), stamp));
+
+  const std::string link = (dir / "link.tvr").string();
+  ASSERT_EQ(0, symlink(path.c_str(), link.c_str()));
+  EXPECT_TRUE(PosixRemoveFile(link.c_str()));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(link))) << "the link stays";
+  EXPECT_EQ(Read(), Sequence(10, 1)) << "what the link led to was removed";
+  EXPECT_FALSE(PosixRemoveFile(folder.c_str()));
+  EXPECT_TRUE(fs::is_directory(folder)) << "a folder was removed";
+  EXPECT_FALSE(PosixRemoveFile((dir / "missing").c_str()));
+  EXPECT_TRUE(PosixRemoveFile(path.c_str()));
+  EXPECT_FALSE(fs::exists(path));
 }

@@ -20,9 +20,9 @@
 
 namespace {
 
-constexpr int32_t ALL_CODES[] = {VK_LEFT_CODE,  VK_RIGHT_CODE, VK_UP_CODE, VK_DOWN_CODE,
-                                 VK_Z_CODE,     VK_X_CODE,     VK_C_CODE,  VK_ESCAPE_CODE,
-                                 VK_PAUSE_CODE, VK_F1_CODE};
+constexpr int32_t ALL_CODES[] = {VK_DELETE_CODE, VK_LEFT_CODE,   VK_RIGHT_CODE, VK_UP_CODE,
+                                 VK_DOWN_CODE,   VK_Z_CODE,      VK_X_CODE,     VK_C_CODE,
+                                 VK_L_CODE,      VK_ESCAPE_CODE, VK_PAUSE_CODE, VK_F1_CODE};
 
 // One virtual controller: SDL maps a virtual game controller's buttons and axes in the
 // order of SDL_GameControllerButton and SDL_GameControllerAxis.
@@ -107,8 +107,10 @@ TEST_F(GamepadTest, EachControlHoldsItsKeyWhileDown) {
   Pump();
   struct Case {
     SDL_GameControllerButton button;
-    std::vector<int32_t> codes;
+    std::vector<int32_t> codes;  // in the order of ALL_CODES
   };
+  // X and Y vanish rings in play; X also opens the replays on the title, Y removes one in
+  // their browser.
   const Case cases[] = {
       {SDL_CONTROLLER_BUTTON_DPAD_LEFT, {VK_LEFT_CODE}},
       {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {VK_RIGHT_CODE}},
@@ -116,8 +118,8 @@ TEST_F(GamepadTest, EachControlHoldsItsKeyWhileDown) {
       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {VK_DOWN_CODE}},
       {SDL_CONTROLLER_BUTTON_A, {VK_Z_CODE}},
       {SDL_CONTROLLER_BUTTON_B, {VK_X_CODE}},
-      {SDL_CONTROLLER_BUTTON_X, {VK_C_CODE}},
-      {SDL_CONTROLLER_BUTTON_Y, {VK_C_CODE, VK_F1_CODE}},  // F1: HOW TO PLAY from the title
+      {SDL_CONTROLLER_BUTTON_X, {VK_C_CODE, VK_L_CODE}},
+      {SDL_CONTROLLER_BUTTON_Y, {VK_DELETE_CODE, VK_C_CODE, VK_F1_CODE}},
       {SDL_CONTROLLER_BUTTON_START, {VK_PAUSE_CODE}},
       {SDL_CONTROLLER_BUTTON_BACK, {VK_ESCAPE_CODE}},
   };

@@ -29,7 +29,7 @@ TEST(Options, WordsSetOptionsOrAreRefused) {
       {{"--version", "--help"}, true, true, true, ""},
       {{"--fly"}, false, false, false, "unknown option '--fly'"},
       {{"-x"}, false, false, false, "unknown option '-x'"},
-      {{"save.dat"}, false, false, false, "unexpected argument 'save.dat'"},
+      {{"a.tvr", "save.dat"}, false, false, false, "unexpected argument 'save.dat'"},
       {{"--help=yes"}, false, false, false, "--help takes no value"},
       {{"--"}, false, false, false, "unknown option '--'"},
       {{"--scale", "1"}, true, false, false, "", 1},
@@ -77,7 +77,8 @@ TEST(Options, TheUsageNamesEveryOption) {
   std::fclose(out);
   const std::string usage(text, size);
   std::free(text);
-  for (const char* name : {"--help", "--version", "--scale N", "--fullscreen"})
+  for (const char* name : {"--help", "--version", "--scale N", "--fullscreen", "--verify FILE...",
+                           "--export FILE OUT"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 
@@ -105,6 +106,10 @@ TEST(Options, ReplayTakesTheFileToPlayBack) {
       {{"--replay="}, nullptr, "bad value for --replay"},
       {{"--replay", ""}, nullptr, "bad value for --replay"},
       {{"--replay", "a.tvr", "b.tvr"}, nullptr, "unexpected argument 'b.tvr'"},
+      {{"best-endless.tvr"}, "best-endless.tvr", ""},  // what a file manager passes
+      {{"--scale", "3", "/home/p/a b.tvr"}, "/home/p/a b.tvr", ""},
+      {{"a.tvr", "b.tvr"}, nullptr, "unexpected argument 'b.tvr'"},
+      {{"a.tvr", "--verify", "b.tvr"}, nullptr, "one at a time"},
   };
   for (const ReplayCase& c : cases) {
     std::vector<const char*> argv = {"tirvan"};
@@ -134,6 +139,62 @@ TEST(Options, ReplayTakesTheFileToPlayBack) {
   std::fclose(out);
   EXPECT_NE(std::string(text, size).find("--replay FILE"), std::string::npos) << text;
   std::free(text);
+}
+
+TEST(Options, VerifyTakesEveryFileAfterItAndExportTakesTwo) {
+  struct ListCase {
+    std::vector<const char*> words;   // after the program name
+    bool ok;                          // parses
+    std::vector<const char*> verify;  // the files to verify
+    const char* exportReplay;         // --export's replay, or nullptr
+    const char* exportVideo;          // ...and its video
+    const char* errorNames;           // a part of the error line, when refused
+    int32_t scale = SCALE_AUTOMATIC;  // --scale
+  };
+  const ListCase cases[] = {
+      {{"--verify", "a.tvr"}, true, {"a.tvr"}, nullptr, nullptr, ""},
+      {{"--verify", "a.tvr", "--help", "c d.tvr"},
+       true,
+       {"a.tvr", "--help", "c d.tvr"},
+       nullptr,
+       nullptr,
+       ""},
+      {{"--verify"}, false, {}, nullptr, nullptr, "--verify needs at least one replay file"},
+      {{"--export", "a.tvr", "a.webm"}, true, {}, "a.tvr", "a.webm", ""},
+      {{"--export", "a.tvr", "a.mp4", "--scale", "3"}, true, {}, "a.tvr", "a.mp4", "", 3},
+      {{"--scale=1", "--export", "a.tvr", "a.mp4"}, true, {}, "a.tvr", "a.mp4", "", 1},
+      {{"--export", "a.tvr"}, false, {}, nullptr, nullptr, "needs a replay file and a video"},
+      {{"--export", "a.tvr", "a.mp4", "b.tvr"}, false, {}, nullptr, nullptr, "one at a time"},
+      {{"--replay", "b.tvr", "--export", "a.tvr", "a.mp4"},
+       false,
+       {},
+       nullptr,
+       nullptr,
+       "one at a time"},
+  };
+  for (const ListCase& c : cases) {
+    std::vector<const char*> argv = {"tirvan"};
+    argv.insert(argv.end(), c.words.begin(), c.words.end());
+    SCOPED_TRACE(testing::Message() << c.words.size() << " words, last " << c.words.back());
+    Options options;
+    char error[OPTIONS_ERROR_BYTES];
+    const bool ok = ParseOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+    ASSERT_EQ(ok, c.ok) << error;
+    if (!ok) {
+      EXPECT_NE(std::string(error).find(c.errorNames), std::string::npos) << error;
+      continue;
+    }
+    ASSERT_EQ(options.verifyCount, static_cast<int32_t>(c.verify.size()));
+    for (size_t i = 0; i < c.verify.size(); ++i) EXPECT_STREQ(options.verify[i], c.verify[i]);
+    EXPECT_EQ(options.replay, nullptr);
+    if (c.exportReplay == nullptr) {
+      EXPECT_EQ(options.exportReplay, nullptr);
+    } else {
+      EXPECT_STREQ(options.exportReplay, c.exportReplay);
+      EXPECT_STREQ(options.exportVideo, c.exportVideo);
+    }
+    EXPECT_EQ(options.scale, c.scale);
+  }
 }
 
 // --language takes a shipped catalogue's code and nothing else; --how-to-play takes no value.

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "draw/paint.h"
+#include "draw/replay_label.h"
 #include "draw/sheets.h"
 #include "draw/text.h"
+#include "field/field.h"
 #include "field/popups.h"
 #include "replay/replay_file.h"
 #include "replay/replays.h"
@@ -28,6 +30,15 @@ inline uint64_t Fold(uint64_t hash, uint64_t value) {
   return hash * 1099511628211ull;
 }
 constexpr uint64_t HASH_START = 1469598103934665603ull;
+
+// The strip a replay's mark takes (REPLAY x4 and the three key lines, and a pixel around):
+// what a replay's picture adds to its game's, left out of the pictures compared.
+constexpr int32_t MARK_LEFT = 0, MARK_TOP = REPLAY_LABEL_TOP - 1, MARK_RIGHT = FIELD_LEFT_X;
+constexpr int32_t MARK_BOTTOM =
+    REPLAY_LABEL_TOP + REPLAY_LABEL_HEIGHT + 4 + REPLAY_KEY_LINES * (REPLAY_KEYS_HEIGHT + 2) + 1;
+inline bool InMark(int32_t x, int32_t y) {
+  return x >= MARK_LEFT && x < MARK_RIGHT && y >= MARK_TOP && y < MARK_BOTTOM;
+}
 
 // Texts as the text layer is asked to draw them, folded into one value per paint; a run
 // that lies wholly outside its clip box and the screen (an old popup hidden far off)
@@ -53,6 +64,7 @@ inline void HashRun(Surface&, const TextRun& r) {
   if (r.x + longest * r.advance <= left || r.x >= right || r.y + lines * r.height <= top ||
       r.y >= bottom)
     return;
+  if (r.x == REPLAY_LABEL_LEFT && InMark(r.x, r.y)) return;  // the replay's mark
   uint64_t& h = TextHash();
   for (const char* c = r.text; *c != '\0'; ++c) h = Fold(h, static_cast<uint8_t>(*c));
   for (int32_t v : {r.x, r.y, r.height, r.advance, r.bold, r.underline, r.opaque, r.colour.r,
@@ -71,13 +83,14 @@ inline void ResetSession(uint32_t seed = 1) {
   InstallReplays();
 }
 
-// One paint of the current state: its pixels and its texts.
+// One paint of the current state: its pixels and its texts, but for a replay's mark.
 inline uint64_t PaintHash() {
   TextHash() = HASH_START;
   PaintScreen(BackBuffer);
   uint64_t hash = TextHash();
-  for (int32_t i = 0; i < SCREEN_WIDTH * SCREEN_HEIGHT; ++i)
-    hash = Fold(hash, BackBuffer.pixels[i]);
+  for (int32_t y = 0; y < SCREEN_HEIGHT; ++y)
+    for (int32_t x = 0; x < SCREEN_WIDTH; ++x)
+      if (!InMark(x, y)) hash = Fold(hash, BackBuffer.pixels[y * SCREEN_WIDTH + x]);
   return hash;
 }
 

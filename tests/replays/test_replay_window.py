@@ -3,7 +3,9 @@
 tirvan --replay FILE plays a corpus game back (F faster, P pausing) and shows its recorded
 SCORE on the results screen, read from the pixels with the game's own text layer, then
 exits 0 without touching save.dat; a file that cannot be played says why in one line and
-exits 1; on the title, R plays the selected mode's best game and leaves save.dat as it was.
+exits 1; on the title, R plays the selected mode's best game and leaves save.dat as it was;
+L opens the REPLAYS browser, whose Z plays the chosen line with the REPLAY mark on the
+screen and comes back to the same line, and whose Delete pressed twice removes a file.
 Every key press waits for the game's acknowledgement on its test event channel.
 
 Usage: test_replay_window.py TIRVAN DATA TEXTPROBE CORPUS [TestCase.test_name ...]
@@ -26,6 +28,9 @@ from gamewin import Label, Shot, TextProbe, read_digits, save_bytes  # noqa: E40
 BINARY = DATA = PROBE = CORPUS = None
 GAME = "speed-attack-game-over.tvr"  # a short game that is lost: it has results
 SCORE_ROW = (255, 175, 128)          # the results table's SCORE row
+BROWSER_TOP = 56                     # the REPLAYS screen's first line band
+BROWSER_BAR = (80, 48, 64)           # the chosen line's bar
+MARK = (255, 112, 80)                # the REPLAY mark
 
 
 def replay_info(path):
@@ -195,6 +200,62 @@ class ReplayWindow(unittest.TestCase):
             self.assertEqual(f.read(), save_bytes(words), "a playback changed the records")
         self.assertEqual(sorted(os.listdir(os.path.join(self.dir, "replays"))),
                          ["best-speed-attack.tvr"], "a playback recorded itself")
+
+    def test_l_opens_the_replays_z_plays_one_marked_and_delete_twice_removes(self):
+        folder = os.path.join(self.dir, "replays")
+        os.makedirs(folder)
+        shutil.copy(os.path.join(CORPUS, GAME), os.path.join(folder, "best-speed-attack.tvr"))
+        shutil.copy(os.path.join(CORPUS, "brain-attack-abandoned.tvr"),
+                    os.path.join(folder, "last-00.tvr"))
+        with open(os.path.join(folder, "last-01.tvr"), "wb") as f:
+            f.write(b"TIRVANRP" + bytes(200))  # damaged
+        for n in range(300):  # files the browser has no business reading
+            with open(os.path.join(folder, "other-%03d.tvr" % n), "wb") as f:
+                f.write(bytes(64))
+        self.start()
+        self.wait("title 0")
+        self.press("l")
+        self.wait("browser 0 3")
+        shot = self.shot()
+        self.assertIsNotNone(shot)
+        self.assertEqual(shot.px(2, BROWSER_TOP + 1), BROWSER_BAR, "the first line is chosen")
+        self.assertEqual(shot.px(2, BROWSER_TOP + 21), (0, 0, 0))
+        self.assertGreater(shot.count(12, BROWSER_TOP + 3, 300, BROWSER_TOP + 17,
+                                      lambda p: min(p) > 150), 50, "the line has no text")
+        self.press("Down")
+        self.wait("browser 1 3")
+        self.press("Down")
+        self.wait("browser 2 3")
+        self.press("z")  # the damaged line: nothing to play
+        self.press("Up")
+        self.wait("browser 1 3")
+        self.assertFalse(self.events.seen("replay 1"), "a damaged file was played")
+
+        self.press("z")
+        self.wait("replay 1")
+        self.wait("play 5")  # BRAIN ATTACK
+        marked = False
+        while not marked and self.game.poll() is None and not self.events.seen("replay 0"):
+            s = self.shot()
+            marked = s is not None and s.count(0, 328, 75, 348, lambda p: p == MARK) > 20
+        self.assertTrue(marked, "the replay did not say REPLAY")
+        self.press("Escape")
+        self.wait("replay 0")
+        self.wait("browser 1 3")  # the same line chosen
+
+        self.press("Delete")
+        self.assertTrue(os.path.exists(os.path.join(folder, "last-00.tvr")), "removed at once")
+        self.press("Delete")
+        self.wait("browser 1 2")
+        self.assertFalse(os.path.exists(os.path.join(folder, "last-00.tvr")))
+        self.assertTrue(os.path.exists(os.path.join(folder, "best-speed-attack.tvr")))
+        self.press("Escape")
+        self.wait("browser -1 0")
+        self.wait("title 0")
+        self.game.terminate()
+        code, out, err = self.finish()
+        self.assertEqual(code, 0, err)
+        self.assertEqual(err, "")
 
 
 if __name__ == "__main__":

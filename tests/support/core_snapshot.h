@@ -51,6 +51,7 @@ inline std::string Differences(const CoreSnapshot& a, const CoreSnapshot& b) {
   part(a.practice, b.practice, "Practice");
   part(a.arrowHeld, b.arrowHeld, "key repeat");
   part(a.lessons, b.lessons, "Lessons");
+  part(a.browser, b.browser, "Browser");
   return out;
 }
 
@@ -62,7 +63,7 @@ constexpr size_t NAMED_BYTES =
     sizeof(CoreState::previousKeys) + sizeof(CoreState::random) +
     sizeof(CoreState::spriteVariants) + sizeof(CoreState::spriteFrame) + sizeof(CoreState::loop) +
     sizeof(CoreState::options) + sizeof(CoreState::practice) + sizeof(CoreState::arrowHeld) +
-    sizeof(CoreState::lessons);
+    sizeof(CoreState::lessons) + sizeof(CoreState::browser);
 static_assert(NAMED_BYTES == sizeof(CoreState), "every part of the record is named above");
 
 }  // namespace coretest

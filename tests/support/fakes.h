@@ -108,13 +108,34 @@ inline bool FakeReplace(const char* path, const uint8_t* bytes, int32_t count) {
   file.bytes.assign(bytes, bytes + count);
   return true;
 }
+// Each file's last change, by path; a file without one has none to tell.
+inline std::map<std::string, FileStamp>& FileStamps() {
+  static std::map<std::string, FileStamp> stamps;
+  return stamps;
+}
+inline bool FakeStamp(const char* path, FileStamp& stamp) {
+  const auto file = Files().find(path);
+  const auto found = FileStamps().find(path);
+  if (file == Files().end() || !file->second.regular || found == FileStamps().end()) return false;
+  stamp = found->second;
+  return true;
+}
+inline bool FakeRemove(const char* path) {
+  const auto file = Files().find(path);
+  if (file == Files().end() || !file->second.regular) return false;
+  Files().erase(file);
+  FileStamps().erase(path);
+  return true;
+}
 inline void UseFakeFiles() {
   Files().clear();
   Folders().clear();
+  FileStamps().clear();
   FileReplaces() = 0;
   FileReads() = 0;
   SetFileDoor(FakeRead, FakeReplace);
   SetFolderMaker(FakeMakeFolder);
+  SetFileKeeper(FakeStamp, FakeRemove);
 }
 
 // Counts damaged-file notices.

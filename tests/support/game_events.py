@@ -13,8 +13,8 @@ import time
 # Virtual-key codes of the keys tests press, by xdotool key name.
 KEY_CODES = {"Left": 0x25, "Up": 0x26, "Right": 0x27, "Down": 0x28, "z": 0x5A, "x": 0x58,
              "c": 0x43, "Escape": 0x1B, "Return": 0x0D, "space": 0x20, "p": 0x50,
-             "Pause": 0x13, "r": 0x52, "f": 0x46, "F1": 0x70, "h": 0x48, "o": 0x4F,
-             "t": 0x54, "m": 0x4D, "a": 0x41}
+             "Pause": 0x13, "r": 0x52, "f": 0x46, "F1": 0x70, "h": 0x48,
+             "l": 0x4C, "Delete": 0x2E, "o": 0x4F, "t": 0x54, "m": 0x4D, "a": 0x41}
 
 WAIT_S = 120.0  # long enough for the slowest loaded machine; a passing test never waits it out
 
