@@ -421,10 +421,10 @@ TEST_F(BindingsTest, AnActionFollowsItsBoundKeysAndButtonOnly) {
       {"P pauses by both codes", 'P', SDL_CONTROLLER_BUTTON_INVALID, {VK_PAUSE_CODE}, 0x50},
       {"RB", NO_KEY, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, {VK_Z_CODE}, PAD_RB},
       {"A button, no longer bound", NO_KEY, SDL_CONTROLLER_BUTTON_A, {}, PAD_A},
-      {"Y now raises, no vanish (and opens HOW TO PLAY)",
+      {"Y now raises, no vanish (and still F1 and Delete)",
        NO_KEY,
        SDL_CONTROLLER_BUTTON_Y,
-       {VK_X_CODE, VK_F1_CODE},
+       {VK_DELETE_CODE, VK_X_CODE, VK_F1_CODE},
        PAD_Y},
       {"Back still abandons", NO_KEY, SDL_CONTROLLER_BUTTON_BACK, {VK_ESCAPE_CODE}, PAD_BACK},
   };
