@@ -1,7 +1,7 @@
 # The install layout of a Linux game, prefix-relative: the game binary, the sound set, the
 # command a player types (the launcher that gives every player their own records), the
-# desktop entry, the replay files' MIME type, the icons, the software-centre metainfo and the
-# manual page.
+# desktop entry, the replay files' MIME type, the icons, the software-centre metainfo, the
+# manual page and the README.
 #
 # The default layout keeps everything under bin/ and share/tirvan/; TIRVAN_GAMES_LAYOUT is
 # Debian's games layout (games/tirvan, lib/games/tirvan/, share/games/tirvan/).
@@ -37,6 +37,21 @@ file(RELATIVE_PATH TIRVAN_DATA_FROM_COMMAND /prefix/${TIRVAN_COMMAND_DIR}
 configure_file(${CMAKE_SOURCE_DIR}/dist/launcher.in ${CMAKE_BINARY_DIR}/dist/${TIRVAN_COMMAND}
                @ONLY)
 install(PROGRAMS ${CMAKE_BINARY_DIR}/dist/${TIRVAN_COMMAND} DESTINATION ${TIRVAN_COMMAND_DIR})
+
+# The same launcher for the build folder, build/tirvan-launch, which ./play.sh starts: the
+# game beside it, and the sound set built into build/data reached as share/tirvan/data,
+# as in an install, so the player's game directory is shared with the installed game.
+function(tirvan_build_folder_launcher)
+  set(TIRVAN_COMMAND tirvan-launch)
+  set(TIRVAN_GAME_FROM_COMMAND tirvan)
+  set(TIRVAN_DATA_FROM_COMMAND share/tirvan/data)
+  configure_file(${CMAKE_SOURCE_DIR}/dist/launcher.in ${CMAKE_BINARY_DIR}/tirvan-launch @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+endfunction()
+tirvan_build_folder_launcher()
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/share/tirvan)
+file(CREATE_LINK ../../data ${CMAKE_BINARY_DIR}/share/tirvan/data SYMBOLIC)
 
 # The metainfo names the commands the package provides.
 if(TIRVAN_GAMES_LAYOUT)
@@ -85,3 +100,7 @@ if(TARGET tirvan_icons)  # drawn by tools/icongen
   install(FILES ${CMAKE_BINARY_DIR}/icons/hicolor/scalable/apps/${TIRVAN_APP_ID}.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()
+
+# The README (how to play, the keys, where the files live) in the documentation folder,
+# share/doc/tirvan.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

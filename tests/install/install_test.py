@@ -30,7 +30,8 @@ def main():
             game=os.path.join(prefix, "bin", "tirvan"),
             sounds=os.path.join(share, "tirvan", "data"),
             exec_value='"%s/bin/tirvan-launch"' % prefix,  # quoted for the space
-            man=os.path.join(share, "man", "man6", "tirvan.6"))
+            man=os.path.join(share, "man", "man6", "tirvan.6"),
+            readme=os.path.join(share, "doc", "tirvan", "README.md"))
         installed.check_files(c, layout, icongen=os.path.join(build, "tools", "icongen", "icongen"),
                               tiles=os.path.join(source, "assets", "tiles.bmp"))
         installed.check_play(c, layout, os.path.join(tmp, "play"))

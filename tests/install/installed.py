@@ -6,6 +6,7 @@ its own Xvfb (the window and its icon, the per-player game directory, the music 
 through SDL's disk driver, the records written when the game closes, a replay opened as
 the desktop entry opens a file).
 """
+import gzip
 import os
 import shlex
 import shutil
@@ -57,11 +58,12 @@ def run(args, **kw):
 
 class Layout:
     """Where one install put things: root is the tree the validators see, share its data
-    folder, command what a player types, game the binary, sounds the sound set."""
+    folder, command what a player types, game the binary, sounds the sound set, readme the
+    README in the documentation folder (gzipped when its name ends in .gz)."""
 
-    def __init__(self, root, share, command, game, sounds, exec_value, man):
+    def __init__(self, root, share, command, game, sounds, exec_value, man, readme):
         self.root, self.share, self.command, self.game = root, share, command, game
-        self.sounds, self.exec_value, self.man = sounds, exec_value, man
+        self.sounds, self.exec_value, self.man, self.readme = sounds, exec_value, man, readme
 
 
 def check_files(c, layout, icongen=None, tiles=None):
@@ -196,6 +198,15 @@ def check_mime(c, layout):
         c.check("xdg-mime calls %r %s" % (name, want), got == want, got)
     got = run(["xdg-mime", "query", "default", REPLAY_TYPE], env=env).stdout.strip()
     c.check("xdg-mime opens a replay with the installed entry", got == APP_ID + ".desktop", got)
+
+    readme = ""
+    if os.path.isfile(L.readme):
+        with (gzip.open if L.readme.endswith(".gz") else open)(L.readme, "rt",
+                                                               encoding="utf-8") as f:
+            readme = f.read()
+    c.check("the README is %s" % L.readme, readme.startswith("# TIRVAN\n"))
+    for section in ["## Play it", "## Keys and controllers", "### Where records live"]:
+        c.check("the README has %s" % section, "\n%s\n" % section in readme)
 
 
 class Xvfb:
