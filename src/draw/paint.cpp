@@ -13,6 +13,8 @@
 #include "flow/browser.h"
 #include "flow/frame_loop.h"
 #include "flow/how_to_play.h"
+#include "flow/options_screen.h"
+#include "flow/practice_screen.h"
 #include "game/game_state.h"
 
 namespace {
@@ -67,6 +69,10 @@ void PaintScreen(Surface& target) {
     PaintBrowser(target);
   } else if (HowToPlayOpen()) {
     PaintHowToPlay(target);
+  } else if (Game.screenPhase == 0 && OptionsMenu.open) {
+    DrawOptionsScreen(target);
+  } else if (Game.screenPhase == 0 && Practice.open) {
+    DrawPracticeScreen(target);
   } else if (Game.screenPhase == 0) {
     PaintTitle(target);
   } else if (Game.resultsCounter == 0) {

@@ -1,6 +1,6 @@
 // The text layers of the screens: the title list and info box, the play screen's score
 // and side panel, the score popups, the pause label and hints, the danger warning, the
-// results table, and HOW TO PLAY.
+// results table, HOW TO PLAY, the options and the practice choice.
 #pragma once
 #include <cstdint>
 
@@ -28,3 +28,6 @@ int32_t KeysPageLines(const char** lines, int32_t max);
 // restarts the warning sound too (false when the frame is painted again).
 void DrawWarning(Surface& target, bool sound);
 void DrawResults(Surface& target, int32_t step);
+// The menus the title opens: OPTIONS (or its list of keys) and PRACTICE.
+void DrawOptionsScreen(Surface& target);
+void DrawPracticeScreen(Surface& target);

@@ -8,14 +8,24 @@
 #include "flow/browser.h"
 #include "flow/how_to_play.h"
 #include "flow/keys.h"
+#include "flow/options_screen.h"
 #include "flow/play.h"
+#include "flow/practice_screen.h"
 #include "flow/watch.h"
 #include "game/game_state.h"
+#include "game/settings.h"
 #include "modes/records.h"
 #include "ports/ports.h"
 
 namespace {
 LoopStep& loopState = Core.loop.step;
+
+// R (or a controller's Y) on the results starts the same mode (or practice) again; a
+// replay watched is not one.
+bool RetryPressed() {
+  const bool asked = ResultsKeys.pressed[VK_R_CODE] == 1 || ResultsKeys.pressed[PAD_Y] == 1;
+  return asked && WatchReplaySpeed() == 0;
+}
 
 void EnterTitle() {
   Game.screenPhase = 0;
@@ -24,15 +34,35 @@ void EnterTitle() {
   SendSound("stop bgm2");
 }
 
+// O (or a controller's Back) opens the options, T (or its RB) the practice choice.
+bool TitleMenuOpened(const int32_t* pressed) {
+  if (pressed[VK_O_CODE] == 1 || pressed[PAD_BACK] == 1) {
+    OpenOptions();
+    return true;
+  }
+  if (pressed[VK_T_CODE] == 1 || pressed[PAD_RB] == 1) {
+    OpenPractice();
+    return true;
+  }
+  return false;
+}
+
 // One title frame; true when 'Z' starts the selected mode, or the watcher starts a game
-// (a replay).
+// (a replay). The options and the practice choice stand in for the title while open.
 bool TitleFrame() {
+  if (OptionsMenu.open) {
+    OptionsFrame();
+    return false;
+  }
+  if (Practice.open) return PracticeFrame();
   SampleKeys(TitleKeys);
+  if (TitleMenuOpened(TitleKeys.pressed)) return false;
   TitleStep(TitleKeys.pressed);
   if (TitleKeys.pressed[VK_F1_CODE] == 1 || TitleKeys.pressed[VK_H_CODE] == 1) {
     OpenHowToPlay();  // F1, H, or a controller's Y
     return false;
   }
+  Practice.playing = false;
   if (TitleKeys.pressed[VK_Z_CODE] == 1 && ModeUnlocked(Game.titleSelection) != 0) return true;
   return WatchTitleStarts(TitleKeys.pressed);
 }
@@ -175,12 +205,25 @@ void RunToPacePoint() {
           loopState = LoopStep::GameEnd;
           break;
         }
+        if (RetryPressed()) {
+          Game.resultsCounter = -1;
+          Core.loop.retryDue = 1;
+          loopState = LoopStep::GameEnd;
+          break;
+        }
         return;  // paced
       case LoopStep::GameEnd:
-        // Abandoned or finished, every game goes through the record once.
-        UpdateRecord();
+        // Abandoned or finished, every game goes through the record once; a practice game
+        // through none.
+        if (!Practice.playing) UpdateRecord();
         WatchGameFinished();
         loopState = LoopStep::TitleEntry;
+        if (Core.loop.retryDue != 0) {  // R on the results: past the title, the same game
+          Core.loop.retryDue = 0;
+          EnterTitle();
+          loopState = LoopStep::GameStart;
+          break;
+        }
         if (!BrowserTakesBack()) break;
         EnterTitle();  // the title's values and no music, but the browser's screen
         loopState = LoopStep::Browser;

@@ -9,6 +9,7 @@
 #include "field/rings.h"
 #include "field/rising.h"
 #include "flow/keys.h"
+#include "flow/practice_screen.h"
 #include "flow/watch.h"
 #include "game/game_state.h"
 #include "modes/mode_table.h"
@@ -69,8 +70,9 @@ void ClearBookkeeping() {
     Game.clearCounter = 0;
     return;
   }
-  // Written again every frame, so the flag is kept whatever ends the game.
-  MarkModeCleared(Game.mode);
+  // Written again every frame, so the flag is kept whatever ends the game; a practice game
+  // marks nothing.
+  if (!Practice.playing) MarkModeCleared(Game.mode);
   Game.clearCounter = c + 1 < CLEAR_COUNTER_MAX ? c + 1 : CLEAR_COUNTER_MAX;
 }
 }  // namespace
@@ -93,6 +95,7 @@ void StartGame() {
   // A rise request or a skip left in the play flags by the last frame of the previous
   // game would push a row at once in this game's first frame; every game starts clean.
   for (int32_t k = 0; k < KEY_CODES; ++k) PlayKeys.pressed[k] = 0;
+  ResetKeyRepeat();
 
   ClearGrids();
   TheField.cursorX = START_CURSOR[0];
@@ -101,8 +104,8 @@ void StartGame() {
   for (ScorePopup& popup : ScorePopups) popup.x = OFF_SCREEN_X;
 
   Game.mode = Game.titleSelection;
-  Game.speed = ModeTable[Game.mode].startSpeed;
-  Game.panel = ModeTable[Game.mode].startPanel;
+  Game.speed = GameStartSpeed();
+  Game.panel = GameStartPanel();
 
   RiseState.risePause = 0;
   RiseState.riseCounter = START_RISE_COUNTER;
@@ -138,13 +141,14 @@ int32_t PlayStep() {
   } else if (Game.frameCount == 1) {
     // Undo a progression step the first frame may have taken from the previous game's
     // rise count, and make the first rise begin now.
-    Game.speed = ModeTable[Game.mode].startSpeed;
-    Game.panel = ModeTable[Game.mode].startPanel;
+    Game.speed = GameStartSpeed();
+    Game.panel = GameStartPanel();
     PlayKeys.pressed[VK_X_CODE] = 1;
   }
 
   RiseOrVanish();              // reads the requests of the previous frame's sample
   SampleKeys(PlayKeys);        // from here on the flags are this frame's
+  RepeatHeldArrows(PlayKeys);  // the player's key repeat, if on, before it is recorded
   WatchPlaySampled(PlayKeys);  // recorded, or replaced by a replay's
   MoveAndRotate(PlayKeys.pressed);
   AgeScorePopups();

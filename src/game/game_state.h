@@ -95,6 +95,7 @@ struct FrameLoop {
   LoopStep step;        // what the next pass of the loop does
   int32_t pauseAsked;   // 1: the window went away while a game was in play
   uint32_t playFrames;  // play frames run since program start (wraps after 2.7 years)
+  int32_t retryDue;     // 1: R on the results; the same game starts once the record is kept
 };
 
 // What the run knows of the save file it loaded and saves (modes/save_file).
@@ -103,6 +104,34 @@ struct SaveFileState {
   int32_t damagedLeft;         // 1: the file is damaged and could not be kept aside
   int32_t failureTold;         // 1: a failed save was reported once already this run
 };
+
+// The OPTIONS screen the title opens, and its list of keys.
+struct OptionsScreen {
+  int32_t open;                // 1: shown instead of the title
+  int32_t keyList;             // 1: the list of keys is shown
+  int32_t row;                 // chosen row of the options
+  int32_t keyRow;              // chosen row of the list of keys
+  int32_t keySlot;             // chosen slot of that row: two keys, then the button
+  int32_t capturing;           // 1: waiting for the new key of the chosen slot
+  int32_t refusedFrames;       // frames the word for a refused key still shows
+  int32_t refusedBy;           // the action that has the refused key; -1: the game keeps it
+  int32_t rawDown[KEY_CODES];  // the keys as they are, before bindings, at the last frame
+  KeyState keys;               // the screen's own sample (sharing the previous state)
+};
+
+// The PRACTICE choice the title opens, and whether the game in play is a practice one.
+struct PracticeScreen {
+  int32_t open;                // 1: shown instead of the title
+  int32_t row;                 // chosen row
+  int32_t mode;                // the mode to practise, an unlocked one
+  int32_t speed;               // its start SPEED, 1..100
+  int32_t panel;               // its start PANEL, 1..100
+  int32_t playing;             // 1: the game in progress (or just over) is a practice game
+  int32_t rawDown[KEY_CODES];  // the keys as they are, at the last frame
+  KeyState keys;               // the screen's own sample (sharing the previous state)
+};
+
+constexpr int32_t REPEAT_ARROWS = 4;  // the cursor's keys that key repeat moves on
 
 // HOW TO PLAY: which page shows and where its lesson stands.
 constexpr int32_t HOW_TO_PLAY_CLOSED = -1;  // page: HOW TO PLAY is not open
@@ -141,26 +170,29 @@ struct SpriteFrame {
 };
 
 struct CoreState {
-  GameState game;                   // Game
-  Field field;                      // TheField
-  RiseTimers rise;                  // RiseState
-  ScorePopup popups[POPUP_SLOTS];   // ScorePopups
-  int32_t nextPopup;                // slot the next popup takes, 0..7
-  int32_t lastProgressRise;         // rise count of the last progression step
-  int32_t records[MODE_COUNT];      // RecordTable: one record word per mode
-  int32_t unlockStage;              // set at each title entry
-  KeyState playKeys;                // PlayKeys: the play step's pair
-  KeyState titleKeys;               // TitleKeys: the title menu's pair
-  KeyState resultsKeys;             // ResultsKeys: the results sequence's pair
-  KeyState pauseKeys;               // PauseKeys: a paused game's pair
-  int32_t previousKeys[KEY_CODES];  // PreviousKeys: the latest sample, any phase
-  uint32_t random;                  // the rules' random source
-  uint32_t spriteVariants;          // the painter's sprite generator, never 0
-  SpriteFrame spriteFrame;          // the play frame the painter drew last
-  FrameLoop loop;                   // the frame loop's step and its count of play frames
-  LessonState lessons;              // Lessons: HOW TO PLAY
-  ReplayBrowser browser;            // Browser: the REPLAYS screen
-  SaveFileState saveFile;           // the save file's state of this run
+  GameState game;                    // Game
+  Field field;                       // TheField
+  RiseTimers rise;                   // RiseState
+  ScorePopup popups[POPUP_SLOTS];    // ScorePopups
+  int32_t nextPopup;                 // slot the next popup takes, 0..7
+  int32_t lastProgressRise;          // rise count of the last progression step
+  int32_t records[MODE_COUNT];       // RecordTable: one record word per mode
+  int32_t unlockStage;               // set at each title entry
+  KeyState playKeys;                 // PlayKeys: the play step's pair
+  KeyState titleKeys;                // TitleKeys: the title menu's pair
+  KeyState resultsKeys;              // ResultsKeys: the results sequence's pair
+  KeyState pauseKeys;                // PauseKeys: a paused game's pair
+  int32_t previousKeys[KEY_CODES];   // PreviousKeys: the latest sample, any phase
+  uint32_t random;                   // the rules' random source
+  uint32_t spriteVariants;           // the painter's sprite generator, never 0
+  SpriteFrame spriteFrame;           // the play frame the painter drew last
+  FrameLoop loop;                    // the frame loop's step and its count of play frames
+  OptionsScreen options;             // OptionsMenu
+  PracticeScreen practice;           // Practice
+  int32_t arrowHeld[REPEAT_ARROWS];  // play samples each arrow has been down, for key repeat
+  LessonState lessons;               // Lessons: HOW TO PLAY
+  ReplayBrowser browser;             // Browser: the REPLAYS screen
+  SaveFileState saveFile;            // the save file's state of this run
 };
 
 // Everything 0 but the values that mean "nothing yet": no rings waiting, the title
@@ -195,6 +227,8 @@ inline KeyState& PlayKeys = Core.playKeys;
 inline KeyState& ResultsKeys = Core.resultsKeys;
 inline KeyState& PauseKeys = Core.pauseKeys;  // the play pair keeps its requests
 inline int32_t (&PreviousKeys)[KEY_CODES] = Core.previousKeys;
+inline OptionsScreen& OptionsMenu = Core.options;
+inline PracticeScreen& Practice = Core.practice;
 inline LessonState& Lessons = Core.lessons;
 inline ReplayBrowser& Browser = Core.browser;
 

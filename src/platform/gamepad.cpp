@@ -3,6 +3,9 @@
 // the pad source of the virtual keys, beside the keyboard.
 #include "platform/gamepad.h"
 
+#include <initializer_list>
+
+#include "game/settings.h"
 #include "platform/virtual_keys.h"
 #include "ports/ports.h"
 
@@ -19,54 +22,79 @@ struct Pad {
 Pad pads[GAMEPAD_SLOTS];
 int32_t padKeys[256];  // 1 = held by some controller, by virtual-key code
 
-// The virtual keys a controller can hold.
-constexpr int32_t PAD_CODES[] = {VK_LEFT_CODE,  VK_RIGHT_CODE, VK_UP_CODE, VK_DOWN_CODE,
-                                 VK_Z_CODE,     VK_X_CODE,     VK_C_CODE,  VK_ESCAPE_CODE,
-                                 VK_PAUSE_CODE, VK_F1_CODE,    VK_L_CODE,  VK_DELETE_CODE};
+// The controller's buttons as their own key codes, in SDL's button order.
+constexpr struct {
+  SDL_GameControllerButton button;  // SDL's
+  int32_t code;                     // PAD_*
+} BUTTON_CODES[] = {
+    {SDL_CONTROLLER_BUTTON_A, PAD_A},
+    {SDL_CONTROLLER_BUTTON_B, PAD_B},
+    {SDL_CONTROLLER_BUTTON_X, PAD_X},
+    {SDL_CONTROLLER_BUTTON_Y, PAD_Y},
+    {SDL_CONTROLLER_BUTTON_BACK, PAD_BACK},
+    {SDL_CONTROLLER_BUTTON_START, PAD_START},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, PAD_LS},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, PAD_RS},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PAD_LB},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PAD_RB},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, PAD_DPAD_UP},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PAD_DPAD_DOWN},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PAD_DPAD_LEFT},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PAD_DPAD_RIGHT},
+};
 
+// The virtual keys a controller can hold: the actions' codes, then its buttons' own.
+constexpr int32_t ACTION_CODES[] = {VK_UP_CODE,    VK_DOWN_CODE,  VK_LEFT_CODE,
+                                    VK_RIGHT_CODE, VK_Z_CODE,     VK_X_CODE,
+                                    VK_C_CODE,     VK_PAUSE_CODE, VK_ESCAPE_CODE};
+
+bool ButtonHeld(const Pad& p, int32_t code) {
+  for (const auto& b : BUTTON_CODES)
+    if (b.code == code) return p.button[b.button];
+  return false;
+}
+
+// An action's code is held by the button bound to it; the stick always moves, and Y, while
+// no action has it, makes rings vanish beside the vanish button; Y also holds F1.
 bool Holds(const Pad& p, int32_t code) {
-  const bool* b = p.button;
-  switch (code) {
-    case VK_LEFT_CODE:
-      return b[SDL_CONTROLLER_BUTTON_DPAD_LEFT] || p.stickX < 0;
-    case VK_RIGHT_CODE:
-      return b[SDL_CONTROLLER_BUTTON_DPAD_RIGHT] || p.stickX > 0;
-    case VK_UP_CODE:
-      return b[SDL_CONTROLLER_BUTTON_DPAD_UP] || p.stickY < 0;
-    case VK_DOWN_CODE:
-      return b[SDL_CONTROLLER_BUTTON_DPAD_DOWN] || p.stickY > 0;
-    case VK_Z_CODE:
-      return b[SDL_CONTROLLER_BUTTON_A];
-    case VK_X_CODE:
-      return b[SDL_CONTROLLER_BUTTON_B];
-    case VK_C_CODE:
-      return b[SDL_CONTROLLER_BUTTON_X] || b[SDL_CONTROLLER_BUTTON_Y];
-    case VK_ESCAPE_CODE:
-      return b[SDL_CONTROLLER_BUTTON_BACK];
-    case VK_PAUSE_CODE:
-      return b[SDL_CONTROLLER_BUTTON_START];
-    // X and Y also vanish rings in play (C above); on the title X opens the replays, and in
-    // their browser Y removes one.
-    case VK_L_CODE:
-      return b[SDL_CONTROLLER_BUTTON_X];
-    case VK_DELETE_CODE:
-    case VK_F1_CODE:  // Y also opens HOW TO PLAY from the title, where C does nothing
-      return b[SDL_CONTROLLER_BUTTON_Y];
+  if (IsPadCode(code)) return ButtonHeld(p, code);
+  // On the title Y opens HOW TO PLAY and X the replays; in their browser Y removes one.
+  if (code == VK_F1_CODE || code == VK_DELETE_CODE) return ButtonHeld(p, PAD_Y);
+  if (code == VK_L_CODE) return ButtonHeld(p, PAD_X);
+  const int32_t action = ActionOfCode(code);
+  if (action < 0) return false;
+  const int32_t button = TheSettings.actions[action].button;
+  if (button != NO_KEY && ButtonHeld(p, button)) return true;
+  switch (action) {
+    case ACTION_LEFT:
+      return p.stickX < 0;
+    case ACTION_RIGHT:
+      return p.stickX > 0;
+    case ACTION_UP:
+      return p.stickY < 0;
+    case ACTION_DOWN:
+      return p.stickY > 0;
+    case ACTION_VANISH:
+      return ActionUsing(TheSettings, PAD_Y, -1) < 0 && ButtonHeld(p, PAD_Y);
     default:
       return false;
   }
 }
 
+void PublishCode(int32_t code) {
+  int32_t down = 0;
+  for (const Pad& p : pads)
+    if (p.controller && Holds(p, code)) down = 1;
+  if (padKeys[code] == down) return;
+  padKeys[code] = down;
+  SetVirtualKey(code, KEY_SOURCE_PAD, down != 0);
+}
+
 // Hands on every key whose state, combined over all controllers, changed.
 void PublishKeys() {
-  for (int32_t code : PAD_CODES) {
-    int32_t down = 0;
-    for (const Pad& p : pads)
-      if (p.controller && Holds(p, code)) down = 1;
-    if (padKeys[code] == down) continue;
-    padKeys[code] = down;
-    SetVirtualKey(code, KEY_SOURCE_PAD, down != 0);
-  }
+  for (int32_t code : ACTION_CODES) PublishCode(code);
+  for (int32_t code : {VK_F1_CODE, VK_L_CODE, VK_DELETE_CODE}) PublishCode(code);
+  for (const auto& b : BUTTON_CODES) PublishCode(b.code);
 }
 
 // A stick axis as a direction, with a dead zone around the centre and hysteresis: a held
@@ -158,3 +186,5 @@ void GamepadShutdown() {
   PublishKeys();  // every key the controllers held goes up
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
+
+void GamepadRebound() { PublishKeys(); }

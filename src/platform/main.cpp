@@ -16,12 +16,15 @@
 #include <cstdio>
 #include <ctime>
 
+#include "game/settings.h"
+#include "platform/bindings.h"
 #include "platform/damaged_dialog.h"
 #include "platform/display_loss.h"
 #include "platform/files.h"
 #include "platform/gamepad.h"
 #include "platform/language.h"
 #include "platform/options.h"
+#include "platform/settings_file.h"
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_commands.h"
 #include "platform/terminal_text.h"
@@ -57,6 +60,13 @@ void SdlSleep(int32_t milliseconds) {
 // A problem's line names files and options the player gave: printed with its control
 // characters escaped.
 void PrintProblem(const char* line) { PrintEscapedLine(stderr, line); }
+
+// What the options screen changed takes effect at once, the controller's held keys too.
+void ApplyChangedSettings() {
+  ApplySettingsNow();
+  GamepadRebound();
+}
+void SaveChangedSettings() { SaveSettingsFile(); }
 
 // The frames of the loop until the window closes (or a --replay run's game is over). A
 // replay played fast runs four frames of logic to a paced frame, each painted, so the
@@ -112,9 +122,18 @@ int main(int argc, char** argv) {
   // A replay that cannot be played says why before any window opens.
   if (!CoreStart(options.replay, static_cast<uint32_t>(std::time(nullptr)))) return 1;
 
+  UseSettingsFile(options.settings);
+  LoadSettingsFile();
+
   TestEventsStartup();
   InstallClosingSignals();
-  if (!WindowStartup(options.scale, options.fullscreen)) return replayRun ? 1 : 0;  // no display
+  // The command line's scale and fullscreen come before the remembered ones.
+  const int32_t scale = options.scale != SCALE_AUTOMATIC ? options.scale : TheSettings.windowScale;
+  if (!WindowStartup(scale, options.fullscreen || TheSettings.fullscreen != 0, true))
+    return replayRun ? 1 : 0;  // no display
+  SetPictureFill(TheSettings.picture == PICTURE_FILL_SCREEN);
+  SetScaleLimitSource(FittingScale);
+  SetSettingsHooks(ApplyChangedSettings, SaveChangedSettings);
   WatchWindowErrors();
   SetWindowAwayHook(CoreAway);  // a game in play pauses when the player turns away
   TextLayerStartup();
@@ -122,10 +141,12 @@ int main(int argc, char** argv) {
   SelectLanguage(options.language);  // before the first text: the dialog, the title
   TestEvent("language %s", SelectedLanguage()[0] != '\0' ? SelectedLanguage() : "none");
   SetControllerPresence(GamepadConnected);
-  SetKeySource(VirtualKeyDown);
+  SetKeySource(BoundKeyDown);
+  SetRawKeySource(VirtualKeyDown);
   SetClock(SdlClock, SdlSleep);
   SetDamagedFileNotice(ShowDamagedFileDialog);
   CoreReadRecords(SAVE_FILE);
+  ApplySoundSettings();
   SoundStartup();
   SetSoundSink(SoundCommand);
   for (const char* command : SOUND_OPEN_COMMANDS) SendSound(command);

@@ -48,6 +48,11 @@ const OptionRow OPTION_ROWS[] = {
        o.replay = value;
        return value[0] != '\0';
      }},
+    {"--settings", nullptr, "FILE", "read and keep the settings in FILE (settings.ini)",
+     [](Options& o, const char* value) {
+       o.settings = value;
+       return value[0] != '\0';
+     }},
     {"--language", nullptr, "CODE", "show the texts in language CODE (default: the locale's)",
      [](Options& o, const char* value) {
        o.language = value;

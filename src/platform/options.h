@@ -9,13 +9,14 @@
 constexpr int32_t OPTIONS_ERROR_BYTES = 256;  // room for one line about a bad option
 
 struct Options {
-  bool help = false;                    // --help, -h: print the usage and end
-  bool version = false;                 // --version: print the version and end
-  int32_t scale = SCALE_AUTOMATIC;      // --scale N, 1..8
-  bool fullscreen = false;              // --fullscreen: start in desktop fullscreen
-  const char* replay = nullptr;         // --replay FILE, or a FILE alone: play it back, then end
-  const char* language = nullptr;       // --language CODE: a shipped catalogue; nullptr = the locale's
-  bool howToPlay = false;               // --how-to-play: open HOW TO PLAY before the title
+  bool help = false;                // --help, -h: print the usage and end
+  bool version = false;             // --version: print the version and end
+  int32_t scale = SCALE_AUTOMATIC;  // --scale N, 1..8
+  bool fullscreen = false;          // --fullscreen: start in desktop fullscreen
+  const char* replay = nullptr;     // --replay FILE, or a FILE alone: play it back, then end
+  const char* settings = nullptr;   // --settings FILE: the player's settings file
+  const char* language = nullptr;   // --language CODE: a shipped catalogue; nullptr = the locale's
+  bool howToPlay = false;           // --how-to-play: open HOW TO PLAY before the title
   const char* const* verify = nullptr;  // --verify FILE...: the files to check headless
   int32_t verifyCount = 0;              // ...and how many there are (0: no --verify)
   const char* exportReplay = nullptr;   // --export FILE OUT: the replay to turn into a video

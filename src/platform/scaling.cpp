@@ -1,14 +1,14 @@
-// Whole-number scales only: a picture pixel always becomes a square block of exactly its
-// colour, so the pixel-exact picture stays pixel-exact at every size.
+// Whole-number scales for the window and "whole pixels": a picture pixel always becomes a
+// square block of exactly its colour, so the pixel-exact picture stays pixel-exact at every
+// size. "Fill the screen" shrinks a whole-number enlargement, so edges stay sharp.
 #include "platform/scaling.h"
 
 int32_t StartScale(int32_t pictureWidth, int32_t pictureHeight, int32_t usableWidth,
                    int32_t usableHeight) {
   int32_t scale = SCALE_MIN;
-  // 64-bit products: a desktop's size times ten stays far from overflow either way.
   auto fits = [&](int32_t s) {
-    return int64_t{pictureWidth} * s * 10 <= int64_t{usableWidth} * SCALE_DESKTOP_TENTHS &&
-           int64_t{pictureHeight} * s * 10 <= int64_t{usableHeight} * SCALE_DESKTOP_TENTHS;
+    return int64_t{pictureWidth} * s <= usableWidth &&
+           int64_t{pictureHeight} * s + TITLE_BAR_PIXELS <= usableHeight;
   };
   while (scale < SCALE_MAX && fits(scale + 1)) ++scale;
   return scale;
@@ -33,4 +33,21 @@ bool OutputToPicture(const Placement& placement, int32_t pictureWidth, int32_t p
   pictureX = dx / placement.scale;
   pictureY = dy / placement.scale;
   return pictureX < pictureWidth && pictureY < pictureHeight;
+}
+
+FilledPicture FillPicture(int32_t pictureWidth, int32_t pictureHeight, int32_t outputWidth,
+                          int32_t outputHeight) {
+  FilledPicture f{SCALE_MIN, 0, 0, pictureWidth, pictureHeight};
+  if (pictureWidth <= 0 || pictureHeight <= 0 || outputWidth <= 0 || outputHeight <= 0) return f;
+  // The full height, unless the width then overflows: then the full width.
+  f.h = outputHeight;
+  f.w = static_cast<int32_t>(int64_t{outputHeight} * pictureWidth / pictureHeight);
+  if (f.w > outputWidth) {
+    f.w = outputWidth;
+    f.h = static_cast<int32_t>(int64_t{outputWidth} * pictureHeight / pictureWidth);
+  }
+  f.x = (outputWidth - f.w) / 2;
+  f.y = (outputHeight - f.h) / 2;
+  while (f.upscale < SCALE_MAX && pictureHeight * f.upscale < f.h) ++f.upscale;
+  return f;
 }

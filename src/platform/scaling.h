@@ -6,11 +6,11 @@
 constexpr int32_t SCALE_MIN = 1;        // one window pixel per picture pixel
 constexpr int32_t SCALE_MAX = 8;        // the largest scale --scale takes
 constexpr int32_t SCALE_AUTOMATIC = 0;  // no scale asked for: the largest that fits
-// The window may take this share of the usable desktop, in tenths (90 %).
-constexpr int32_t SCALE_DESKTOP_TENTHS = 9;
+// Room left above the picture for the window manager's title bar, pixels.
+constexpr int32_t TITLE_BAR_PIXELS = 48;
 
-// The largest scale whose pictureWidth x pictureHeight window fits within 90 % of the
-// usable desktop (usableWidth x usableHeight); SCALE_MIN when even 1 does not fit.
+// The largest scale whose pictureWidth x pictureHeight window, with a title bar above it,
+// fits the usable desktop (usableWidth x usableHeight); SCALE_MIN when even 1 does not fit.
 int32_t StartScale(int32_t pictureWidth, int32_t pictureHeight, int32_t usableWidth,
                    int32_t usableHeight);
 
@@ -23,6 +23,15 @@ struct Placement {
 // (rounded towards the top left).
 Placement FitPicture(int32_t pictureWidth, int32_t pictureHeight, int32_t outputWidth,
                      int32_t outputHeight);
+// "Fill the screen": the picture is first made `upscale` times larger with whole pixels
+// (the smallest whole number at which it covers the output), then smoothly shrunk to the
+// largest rectangle of its own shape that fits the output, centred.
+struct FilledPicture {
+  int32_t upscale;     // whole-number scale of the sharp intermediate picture
+  int32_t x, y, w, h;  // output rectangle it is shrunk into
+};
+FilledPicture FillPicture(int32_t pictureWidth, int32_t pictureHeight, int32_t outputWidth,
+                          int32_t outputHeight);
 // The picture pixel under an output pixel, false when it lies outside the picture.
 bool OutputToPicture(const Placement& placement, int32_t pictureWidth, int32_t pictureHeight,
                      int32_t outputX, int32_t outputY, int32_t& pictureX, int32_t& pictureY);

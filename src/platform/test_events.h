@@ -12,5 +12,6 @@ void TestEvent(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // last present): the keys the game's last sample saw change, a replay begun or ended, the
 // title entered or its selection moved, HOW TO PLAY's page or lesson phase shown (and its
 // lessons' rings and vanishes), a game begun, paused or resumed, the results
-// counter moved, fullscreen entered or left; then "frame N", N counting the frames from 1.
+// counter moved, a row of the options or practice chosen, mute, where the picture is shown,
+// fullscreen entered or left; then "frame N", N counting the frames from 1.
 void ReportFrameEvents();

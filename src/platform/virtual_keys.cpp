@@ -24,3 +24,8 @@ int32_t VirtualKeyDown(int32_t code) {
   if (code < 0 || code > 254) return 0;
   return heldBy[code] != 0 ? 1 : 0;
 }
+
+bool VirtualKeyHeldBy(int32_t code, int32_t source) {
+  if (code < 0 || code > 254 || source < 0 || source >= KEY_SOURCES) return false;
+  return (heldBy[code] & (1u << source)) != 0;
+}

@@ -12,3 +12,4 @@ void SetVirtualKey(int32_t code, int32_t source, bool down);  // code 0..254
 void ReleaseVirtualKeys(int32_t source);                      // every key of one source up
 void ReleaseAllVirtualKeys();                                 // every key of every source up
 int32_t VirtualKeyDown(int32_t code);                         // 1 while held by any source
+bool VirtualKeyHeldBy(int32_t code, int32_t source);          // held by this source

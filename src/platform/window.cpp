@@ -9,6 +9,7 @@
 #include <X11/Xatom.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -16,6 +17,7 @@
 #include "platform/gamepad.h"
 #include "platform/keyboard.h"
 #include "platform/scaling.h"
+#include "platform/settings_file.h"
 #include "platform/window_icon.h"
 #include "ports/pixels.h"
 
@@ -23,6 +25,10 @@ namespace {
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
+SDL_Texture* enlarged = nullptr;  // "fill the screen": the sharp whole-number enlargement
+int32_t enlargedScale = 0;        // its scale; 0 = none made
+bool pictureFill = false;         // fullscreen fills the screen
+PictureRect shownAt = {0, 0, 0, 0};
 int32_t windowScale = SCALE_MIN;  // the window's scale outside fullscreen
 bool fullscreen = false;          // desktop fullscreen is on
 // The picture the texture holds and the window last showed, row by row like BackBuffer.
@@ -92,10 +98,39 @@ bool FullscreenGrantable() {
   return found;
 }
 
-int32_t DesktopScale() {
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return SCALE_MIN;
-  return StartScale(SCREEN_WIDTH, SCREEN_HEIGHT, usable.w, usable.h);
+// The scale asked for, or the largest that fits when none is, or (with lower) when it is
+// too large; tell says so on stderr.
+int32_t ChosenScale(int32_t asked, bool lower, bool tell) {
+  const int32_t fits = FittingScale();
+  if (asked < SCALE_MIN || asked > SCALE_MAX) return fits;
+  if (asked <= fits || !lower) return asked;
+  if (tell)
+    std::fprintf(stderr,
+                 "tirvan: scale %d does not fit the desktop; the window opens at scale %d\n",
+                 static_cast<int>(asked), static_cast<int>(fits));
+  return fits;
+}
+
+// The picture enlarged by a whole number, then shrunk smoothly into the output.
+bool PresentFilled(int outputWidth, int outputHeight) {
+  const FilledPicture f = FillPicture(SCREEN_WIDTH, SCREEN_HEIGHT, outputWidth, outputHeight);
+  if (enlarged == nullptr || enlargedScale != f.upscale) {
+    if (enlarged) SDL_DestroyTexture(enlarged);
+    enlarged = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                 SCREEN_WIDTH * f.upscale, SCREEN_HEIGHT * f.upscale);
+    enlargedScale = enlarged ? f.upscale : 0;
+    if (enlarged == nullptr) return false;
+    SDL_SetTextureScaleMode(enlarged, SDL_ScaleModeLinear);
+  }
+  if (SDL_SetRenderTarget(renderer, enlarged) != 0) return false;
+  SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+  SDL_SetRenderTarget(renderer, nullptr);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  const SDL_Rect target{f.x, f.y, f.w, f.h};
+  SDL_RenderCopy(renderer, enlarged, nullptr, &target);
+  shownAt = PictureRect{f.x, f.y, f.w, f.h};
+  return true;
 }
 
 // The rows of the BackBuffer that differ from the picture shown: first..last, or -1.
@@ -161,7 +196,7 @@ void HandleSystemEvent(const SDL_SysWMmsg* message) {
 }
 }  // namespace
 
-bool WindowStartup(int32_t scale, bool startFullscreen) {
+bool WindowStartup(int32_t scale, bool startFullscreen, bool fitDesktop) {
   // Our own handlers own SIGINT and SIGTERM; the window's class is "tirvan".
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_APP_NAME, "tirvan");
@@ -183,7 +218,7 @@ bool WindowStartup(int32_t scale, bool startFullscreen) {
     SDL_Quit();
     return false;
   }
-  windowScale = scale >= SCALE_MIN && scale <= SCALE_MAX ? scale : DesktopScale();
+  windowScale = ChosenScale(scale, fitDesktop, true);
   fullscreen = false;
   window =
       SDL_CreateWindow("TIRVAN(ver dev.)", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
@@ -217,6 +252,9 @@ bool WindowStartup(int32_t scale, bool startFullscreen) {
 }
 
 void WindowShutdown() {
+  if (enlarged) SDL_DestroyTexture(enlarged);
+  enlarged = nullptr;
+  enlargedScale = 0;
   if (texture) SDL_DestroyTexture(texture);
   if (renderer) SDL_DestroyRenderer(renderer);
   if (window) SDL_DestroyWindow(window);
@@ -227,6 +265,29 @@ void WindowShutdown() {
   fullscreen = false;
   SDL_Quit();
 }
+
+int32_t FittingScale() {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return SCALE_MIN;
+  return StartScale(SCREEN_WIDTH, SCREEN_HEIGHT, usable.w, usable.h);
+}
+
+void SetWindowScale(int32_t scale) {
+  const int32_t next = ChosenScale(scale, true, false);
+  if (window == nullptr || next == windowScale) return;
+  windowScale = next;
+  if (!fullscreen)
+    SDL_SetWindowSize(window, SCREEN_WIDTH * windowScale, SCREEN_HEIGHT * windowScale);
+  presentDue = true;
+}
+
+void SetPictureFill(bool fill) {
+  if (fill == pictureFill) return;
+  pictureFill = fill;
+  presentDue = true;
+}
+
+PictureRect ShownPicture() { return shownAt; }
 
 SDL_Window* MainWindow() { return window; }
 int32_t WindowScale() { return windowScale; }
@@ -258,6 +319,11 @@ bool PresentBackBuffer() {
   }
   int outputWidth = 0, outputHeight = 0;
   SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+  if (fullscreen && pictureFill && PresentFilled(outputWidth, outputHeight)) {
+    SDL_RenderPresent(renderer);
+    presentDue = false;
+    return true;
+  }
   const Placement at = FitPicture(SCREEN_WIDTH, SCREEN_HEIGHT, outputWidth, outputHeight);
   const SDL_Rect target{at.x, at.y, SCREEN_WIDTH * at.scale, SCREEN_HEIGHT * at.scale};
   if (target.x > 0 || target.y > 0 || target.w < outputWidth || target.h < outputHeight) {
@@ -265,6 +331,7 @@ bool PresentBackBuffer() {
     SDL_RenderClear(renderer);
   }
   SDL_RenderCopy(renderer, texture, nullptr, &target);
+  shownAt = PictureRect{target.x, target.y, target.w, target.h};
   SDL_RenderPresent(renderer);
   presentDue = false;
   return true;
@@ -309,9 +376,14 @@ bool PumpEvents() {
       case SDL_KEYDOWN:
         // F11 and Alt+Enter belong to the window: the game never sees them go down.
         if (IsFullscreenToggle(event.key)) {
-          if (event.key.repeat == 0) SetFullscreen(!fullscreen);
+          if (event.key.repeat == 0) {
+            SetFullscreen(!fullscreen);
+            RememberFullscreen(fullscreen);
+          }
           break;
         }
+        // M mutes and unmutes everything, on every screen; the game sees the key as well.
+        if (event.key.keysym.scancode == SDL_SCANCODE_M && event.key.repeat == 0) ToggleMute();
         HandleKeyEvent(event.key);
         break;
       case SDL_KEYUP:

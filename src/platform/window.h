@@ -9,8 +9,21 @@
 #include "platform/scaling.h"
 
 // SDL, the window, its renderer and streaming texture. scale 1..8, or SCALE_AUTOMATIC for
-// the largest whole scale that fits 90 % of the usable desktop; fullscreen starts in it.
-bool WindowStartup(int32_t scale, bool fullscreen);
+// the largest whole scale whose window fits the usable desktop; with fitDesktop (the game's
+// start) a scale larger than that is lowered to it, with one line on stderr. fullscreen
+// starts in it.
+bool WindowStartup(int32_t scale, bool fullscreen, bool fitDesktop = false);
+// The largest whole scale whose window, title bar included, fits the desktop's work area.
+int32_t FittingScale();
+// The window's scale outside fullscreen: 1..8, or SCALE_AUTOMATIC; lowered to what fits.
+void SetWindowScale(int32_t scale);
+// Fullscreen shows the picture at a whole-number scale (false) or fills the screen (true).
+void SetPictureFill(bool fill);
+// Where the last present put the picture in the window's output, pixels.
+struct PictureRect {
+  int32_t x, y, w, h;
+};
+PictureRect ShownPicture();
 void WindowShutdown();     // releases them and SDL
 SDL_Window* MainWindow();  // nullptr before start-up
 int32_t WindowScale();     // the window's scale outside fullscreen, 1 before start-up

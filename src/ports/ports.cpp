@@ -27,6 +27,8 @@ bool NoStamp(const char*, FileStamp&) { return false; }
 bool NoRemove(const char*) { return false; }
 void NoProblemSink(const char*) {}
 const char* SourceText(const char* text) { return text; }
+void NoSettingsHook() {}
+int32_t OneScale() { return 1; }
 bool NoController() { return false; }
 
 SoundSink soundSink = SilentSound;
@@ -44,6 +46,10 @@ FolderUnlocker folderUnlocker = NoUnlock;
 FileKeeper fileKeeper = NoKeeper;
 ProblemSink problemSink = NoProblemSink;
 MessageSource messageSource = SourceText;
+SettingsHook settingsApply = NoSettingsHook;
+SettingsHook settingsSave = NoSettingsHook;
+KeyDownSource rawKeySource = nullptr;  // nullptr: the key state as the game reads it
+ScaleLimitSource scaleLimit = OneScale;
 ControllerPresence controllerPresence = NoController;
 }  // namespace
 
@@ -137,6 +143,24 @@ const char* Tr(const char* sourceText) {
   return messageSource(sourceText);
 }
 
+void SetSettingsHooks(SettingsHook apply, SettingsHook save) {
+  settingsApply = apply ? apply : NoSettingsHook;
+  settingsSave = save ? save : NoSettingsHook;
+}
+void ApplySettings() { settingsApply(); }
+void SaveSettings() { settingsSave(); }
+
+void SetRawKeySource(KeyDownSource source) { rawKeySource = source; }
+int32_t RawKeyIsDown(int32_t keyCode) {
+  if (keyCode < 0 || keyCode > 254) return 0;
+  return (rawKeySource ? rawKeySource(keyCode) : keySource(keyCode)) ? 1 : 0;
+}
+
+void SetScaleLimitSource(ScaleLimitSource source) { scaleLimit = source ? source : OneScale; }
+int32_t LargestWindowScale() {
+  const int32_t n = scaleLimit();
+  return n < 1 ? 1 : n;
+}
 void SetControllerPresence(ControllerPresence presence) {
   controllerPresence = presence ? presence : NoController;
 }

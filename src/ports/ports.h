@@ -43,6 +43,10 @@ using FolderMaker = bool (*)(const char* path);
 void SetFolderMaker(FolderMaker maker);  // nullptr: no folder can be made
 bool MakeFolder(const char* path);
 
+// The largest window scale that fits the desktop (1 when nobody says).
+using ScaleLimitSource = int32_t (*)();
+void SetScaleLimitSource(ScaleLimitSource source);
+int32_t LargestWindowScale();
 // A file's last change in local time, and the removal of a file: what the replays' browser
 // shows of a file and what it may do to one.
 struct FileStamp {
@@ -88,6 +92,18 @@ using ProblemSink = void (*)(const char* line);
 void SetProblemSink(ProblemSink sink);  // nullptr: nobody is told
 void ReportProblem(const char* line);
 
+// The player's settings (game/settings.h): put into effect at once (volumes, window,
+// picture) and written to the settings file when the options close. nullptr: nothing.
+using SettingsHook = void (*)();
+void SetSettingsHooks(SettingsHook apply, SettingsHook save);
+void ApplySettings();
+void SaveSettings();
+
+// The keys as they are, before the player's key bindings: what the options read when a
+// new key is pressed for an action. nullptr: the key state above.
+void SetRawKeySource(KeyDownSource source);
+int32_t RawKeyIsDown(int32_t keyCode);
+
 // Texts a player reads in their language: the message catalogue's translation of a source
 // text written in English, or the source text itself when the catalogue has none. The
 // returned text is UTF-8 and lives as long as the program. Tr marks the texts the build's
@@ -115,7 +131,9 @@ constexpr int32_t VK_F_CODE = 0x46;   // a replay plays fast
 constexpr int32_t VK_H_CODE = 0x48;   // the title opens HOW TO PLAY
 constexpr int32_t VK_L_CODE = 0x4C;   // the title opens the replays; a controller's X
 constexpr int32_t VK_F1_CODE = 0x70;  // the title opens HOW TO PLAY; a controller's Y there
+constexpr int32_t VK_O_CODE = 0x4F;   // the title opens the options
 constexpr int32_t VK_P_CODE = 0x50;
-constexpr int32_t VK_R_CODE = 0x52;  // the title plays the selected mode's best replay
+constexpr int32_t VK_R_CODE = 0x52;  // the title plays the best replay; the results retry
+constexpr int32_t VK_T_CODE = 0x54;  // the title opens the practice choice
 constexpr int32_t VK_X_CODE = 0x58;
 constexpr int32_t VK_Z_CODE = 0x5A;

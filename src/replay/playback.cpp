@@ -14,6 +14,7 @@
 #include "field/popups.h"
 #include "field/rising.h"
 #include "flow/frame_loop.h"
+#include "flow/practice_screen.h"
 #include "modes/mode_table.h"
 #include "modes/progression.h"
 #include "modes/records.h"
@@ -71,6 +72,10 @@ void Restore(CoreState& saved) {
 void ApplyStart(const ReplayInfo& info) {
   RandomSeed(info.randomState);
   Game.titleSelection = info.mode;
+  // A practice game starts from its own values, as it was played.
+  Practice.playing = (info.flags & REPLAY_FLAG_PRACTICE) != 0;
+  Practice.speed = info.startSpeed;
+  Practice.panel = info.startPanel;
   RecordTable[info.mode] = info.recordWord;
   lastProgressRise = info.lastProgressRise;
   nextPopup = info.nextPopup;
@@ -94,7 +99,8 @@ bool Check(int32_t count) {
     return false;
   }
   const ModeRow& row = ModeTable[info.mode];
-  if (info.startSpeed != row.startSpeed || info.startPanel != row.startPanel) {
+  const bool practice = (info.flags & REPLAY_FLAG_PRACTICE) != 0;
+  if (!practice && (info.startSpeed != row.startSpeed || info.startPanel != row.startPanel)) {
     Report("%s was recorded with other rules: %s started at SPEED %d, PANEL %d (now %d, %d)",
            pb.name, row.name, info.startSpeed, info.startPanel, row.startSpeed, row.startPanel);
     return false;

@@ -10,6 +10,7 @@
 #include "draw/field_draw.h"
 #include "field/field.h"
 #include "field/popups.h"
+#include "flow/practice_screen.h"
 #include "game/game_state.h"
 #include "modes/mode_table.h"
 #include "modes/progression.h"
@@ -46,8 +47,9 @@ void CaptureStart(ReplayInfo& info) {
   const int32_t mode = Game.titleSelection;
   info.mode = mode;
   info.randomState = RandomState();
-  info.startSpeed = ModeTable[mode].startSpeed;
-  info.startPanel = ModeTable[mode].startPanel;
+  info.startSpeed = Practice.playing ? Practice.speed : ModeTable[mode].startSpeed;
+  info.startPanel = Practice.playing ? Practice.panel : ModeTable[mode].startPanel;
+  if (Practice.playing) info.flags |= REPLAY_FLAG_PRACTICE;
   info.recordWord = RecordTable[mode];
   info.lastProgressRise = lastProgressRise;
   info.nextPopup = nextPopup;
@@ -139,6 +141,7 @@ void WriteFiles() {
   WriteLastReplay();
   const int32_t old = BestValue(info.mode);
   if ((info.flags & REPLAY_FLAG_TRUNCATED) == 0 &&  // else it cannot be played to its end
+      (info.flags & REPLAY_FLAG_PRACTICE) == 0 &&   // a practice game is no one's best
       RecordAfterGame(info.mode, old, info.score, info.upline) != old) {
     BestReplayPath(info.mode, path);
     if (!ReplaceFileBytes(path, image, rec.size)) TellUnwritten(path);

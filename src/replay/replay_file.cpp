@@ -7,6 +7,7 @@
 
 #include "field/field.h"
 #include "field/popups.h"
+#include "flow/practice_screen.h"
 #include "modes/mode_table.h"
 #include "modes/vanish.h"
 #include "ports/bytes.h"
@@ -80,7 +81,11 @@ bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
 // Values no recording makes: a file that holds them is damaged, whatever its CRC says.
 bool ValuesFit(const ReplayInfo& info) {
-  return InRange(info.mode, 0, MODE_COUNT - 1) && (info.flags & ~REPLAY_FLAG_TRUNCATED) == 0 &&
+  const int32_t flags = REPLAY_FLAG_TRUNCATED | (info.format >= 2 ? REPLAY_FLAG_PRACTICE : 0);
+  const bool practice = (info.flags & REPLAY_FLAG_PRACTICE) != 0;
+  auto practiceValue = [](int32_t v) { return InRange(v, PRACTICE_VALUE_MIN, PRACTICE_VALUE_MAX); };
+  return InRange(info.mode, 0, MODE_COUNT - 1) && (info.flags & ~flags) == 0 &&
+         (!practice || (practiceValue(info.startSpeed) && practiceValue(info.startPanel))) &&
          info.lastProgressRise >= 0 && InRange(info.nextPopup, 0, POPUP_SLOTS - 1) &&
          InRange(info.shadePhase, 0, 1) && InRange(info.rotX, 0, FIELD_COLUMNS - 2) &&
          InRange(info.rotY, 0, ACTIVE_ROWS - 2) && InRange(info.rotFrames, 0, REPLAY_FRAMES_MAX) &&
@@ -190,7 +195,8 @@ ReplayProblem ReadReplay(const uint8_t* bytes, int32_t count, ReplayInfo& info) 
       std::memcmp(bytes, MAGIC, sizeof MAGIC) != 0)
     return ReplayProblem::NotAReplay;
   info.format = static_cast<int32_t>(GetWord(bytes + FORMAT_AT));
-  if (info.format != REPLAY_FORMAT) return ReplayProblem::OtherFormat;
+  if (info.format < REPLAY_FORMAT_OLDEST || info.format > REPLAY_FORMAT)
+    return ReplayProblem::OtherFormat;
   if (count < REPLAY_HEADER_BYTES + REPLAY_TRAILER_BYTES) return ReplayProblem::Damaged;
   std::memcpy(info.gameVersion, bytes + VERSION_AT, REPLAY_VERSION_BYTES);
   const HeaderWords words = WordsOf(info);
@@ -219,7 +225,8 @@ ReplayProblem ReadReplay(const uint8_t* bytes, int32_t count, ReplayInfo& info) 
 bool PeekReplaySequence(const uint8_t* bytes, int32_t count, uint32_t& sequence) {
   if (bytes == nullptr || count < REPLAY_HEADER_BYTES ||
       std::memcmp(bytes, MAGIC, sizeof MAGIC) != 0 ||
-      GetWord(bytes + FORMAT_AT) != static_cast<uint32_t>(REPLAY_FORMAT))
+      GetWord(bytes + FORMAT_AT) < static_cast<uint32_t>(REPLAY_FORMAT_OLDEST) ||
+      GetWord(bytes + FORMAT_AT) > static_cast<uint32_t>(REPLAY_FORMAT))
     return false;
   sequence = GetWord(bytes + WORDS_AT + 8);
   return true;

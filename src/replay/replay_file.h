@@ -11,7 +11,8 @@
 
 #include "game/game_state.h"
 
-constexpr int32_t REPLAY_FORMAT = 1;              // the format version this game reads and writes
+constexpr int32_t REPLAY_FORMAT = 2;              // the format version this game writes
+constexpr int32_t REPLAY_FORMAT_OLDEST = 1;       // the oldest it still reads (no practice)
 constexpr int32_t REPLAY_HEADER_BYTES = 96;       // bytes before the key runs
 constexpr int32_t REPLAY_TRAILER_BYTES = 20;      // the outcome and the CRC after them
 constexpr int32_t REPLAY_KEY_BYTES_MAX = 262144;  // key runs a replay holds at most, 256 KiB
@@ -32,7 +33,7 @@ extern const int32_t REPLAY_KEY_CODES[REPLAY_KEYS];
 
 // Everything a replay holds apart from its key runs.
 struct ReplayInfo {
-  int32_t format;                          // REPLAY_FORMAT
+  int32_t format;                          // REPLAY_FORMAT_OLDEST..REPLAY_FORMAT
   char gameVersion[REPLAY_VERSION_BYTES];  // the game that recorded it, zero-terminated
   int32_t mode;                            // MODE_ENDLESS..MODE_ULTIMATE
   int32_t flags;                           // REPLAY_FLAG_*
@@ -97,7 +98,8 @@ uint8_t KeyMask(const int32_t* pressed);  // the replayed keys' pressed flags as
 int32_t WriteReplayImage(const ReplayInfo& info, uint8_t* image, int32_t capacity);
 // Checks the whole file and fills info; its key runs start at bytes + REPLAY_HEADER_BYTES.
 ReplayProblem ReadReplay(const uint8_t* bytes, int32_t count, ReplayInfo& info);
-// A replay's number from its first bytes alone (a format-1 header); false when it is none.
+// A replay's number from its first bytes alone (a header of a format it reads); false when
+// it is none.
 bool PeekReplaySequence(const uint8_t* bytes, int32_t count, uint32_t& sequence);
 
 uint32_t Crc32(const uint8_t* bytes, int32_t count);  // the IEEE 802.3 CRC-32

@@ -1,5 +1,6 @@
 // Renders sample screens with the real glyph layer into PNG files: the title (fresh
-// records, and every mode open), a busy play screen and the three results steps.
+// records, and every mode open), a busy play screen, the three results steps, the options
+// and the practice choice.
 // Usage: screens_shot OUTPUT_DIR
 #include <cstdio>
 #include <string>
@@ -11,8 +12,11 @@
 #include "field/popups.h"
 #include "field/rings.h"
 #include "field/rising.h"
+#include "flow/options_screen.h"
 #include "flow/play.h"
+#include "flow/practice_screen.h"
 #include "game/game_state.h"
+#include "game/settings.h"
 #include "modes/mode_table.h"
 #include "modes/records.h"
 #include "modes/vanish.h"
@@ -121,6 +125,26 @@ void ResultsScreens() {
   }
 }
 
+// The menus the title opens: the options, the list of keys waiting for a key, practice.
+void Menus() {
+  Fresh();
+  OptionsMenu.open = true;
+  OptionsMenu.row = OPTION_PICTURE;
+  Shot("options.png");
+  OptionsMenu.keyList = true;
+  OptionsMenu.keyRow = ACTION_TURN;
+  OptionsMenu.keySlot = 1;
+  OptionsMenu.capturing = true;
+  Shot("options-keys.png");
+  Fresh();
+  Practice.open = true;
+  Practice.mode = MODE_SPEED_ATTACK;
+  Practice.speed = 64;
+  Practice.panel = 12;
+  Practice.row = PRACTICE_SPEED;
+  Shot("practice.png");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +162,7 @@ int main(int argc, char** argv) {
   Titles();
   PlayScreen();
   ResultsScreens();
+  Menus();
   TextLayerShutdown();
   return failures == 0 ? 0 : 1;
 }

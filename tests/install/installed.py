@@ -389,6 +389,9 @@ def check_play(c, layout, tmp):
                 os.path.isfile(os.path.join(own, "mine")))
         c.check("closing wrote ~/.local/share/tirvan/save.dat",
                 os.path.isfile(os.path.join(os.path.dirname(own), "save.dat")))
+        c.check("the settings' folder ~/.config/tirvan is made, the player's alone",
+                os.path.isdir(os.path.join(home, ".config", "tirvan")) and
+                os.stat(os.path.join(home, ".config", "tirvan")).st_mode & 0o077 == 0)
 
         # A link to the command (a packager's or a player's) still finds the game.
         links = os.path.join(tmp, "links")

@@ -1,6 +1,7 @@
 // Game controllers through SDL's virtual joystick: which virtual keys each control holds,
-// the stick's dead zone and hysteresis, plugging in and out, and a whole game played from
-// a controller, the cursor moving and panels turning as the frames run.
+// the stick's dead zone and hysteresis, plugging in and out, a whole game played from a
+// controller, the cursor moving and panels turning as the frames run, and the player's
+// bindings of keys and buttons.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include "field/field.h"
 #include "flow/frame_loop.h"
 #include "game/game_state.h"
+#include "game/settings.h"
+#include "platform/bindings.h"
 #include "platform/gamepad.h"
 #include "platform/virtual_keys.h"
 #include "ports/ports.h"
@@ -376,3 +379,103 @@ TEST_F(GamepadGameTest, CursorMovesAndPanelsTurn) {
 }
 
 }  // namespace
+
+// The player's bindings, as the game reads its keys: an action's code follows the keys and
+// the button bound to it, and only those; every button still holds its own code; Y makes
+// rings vanish only while no action has it.
+class BindingsTest : public GamepadTest {
+ protected:
+  void SetUp() override {
+    GamepadTest::SetUp();
+    TheSettings = DefaultSettings();
+    SetKeySource(BoundKeyDown);
+  }
+  void TearDown() override {
+    TheSettings = DefaultSettings();
+    GamepadTest::TearDown();
+  }
+  void Rebind() {
+    GamepadRebound();
+    Pump();
+  }
+};
+
+TEST_F(BindingsTest, AnActionFollowsItsBoundKeysAndButtonOnly) {
+  pad.Attach();
+  Pump();
+  TheSettings.actions[ACTION_TURN] = ActionKeys{{'A', 0x20}, PAD_RB};
+  TheSettings.actions[ACTION_RAISE].button = PAD_Y;
+  Rebind();
+  struct Case {
+    const char* what;
+    int32_t key;                      // a keyboard key held, or NO_KEY
+    SDL_GameControllerButton button;  // a button held, or SDL_CONTROLLER_BUTTON_INVALID
+    std::vector<int32_t> held;        // the action codes down
+    int32_t own;                      // a code of its own that is down too, or NO_KEY
+  };
+  const Case cases[] = {
+      {"A", 'A', SDL_CONTROLLER_BUTTON_INVALID, {VK_Z_CODE}, 'A'},
+      {"Space", 0x20, SDL_CONTROLLER_BUTTON_INVALID, {VK_Z_CODE}, 0x20},
+      {"Z, no longer bound", 'Z', SDL_CONTROLLER_BUTTON_INVALID, {}, NO_KEY},
+      {"X still raises", 'X', SDL_CONTROLLER_BUTTON_INVALID, {VK_X_CODE}, NO_KEY},
+      {"P pauses by both codes", 'P', SDL_CONTROLLER_BUTTON_INVALID, {VK_PAUSE_CODE}, 0x50},
+      {"RB", NO_KEY, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, {VK_Z_CODE}, PAD_RB},
+      {"A button, no longer bound", NO_KEY, SDL_CONTROLLER_BUTTON_A, {}, PAD_A},
+      {"Y now raises, no vanish (and still F1 and Delete)",
+       NO_KEY,
+       SDL_CONTROLLER_BUTTON_Y,
+       {VK_DELETE_CODE, VK_X_CODE, VK_F1_CODE},
+       PAD_Y},
+      {"Back still abandons", NO_KEY, SDL_CONTROLLER_BUTTON_BACK, {VK_ESCAPE_CODE}, PAD_BACK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.key != NO_KEY) SetVirtualKey(c.key, KEY_SOURCE_KEYBOARD, true);
+    if (c.button != SDL_CONTROLLER_BUTTON_INVALID) pad.Button(c.button, true);
+    Pump();
+    EXPECT_EQ(HeldCodes(), c.held);
+    if (c.own != NO_KEY) {
+      EXPECT_EQ(KeyIsDown(c.own), 1);
+    }
+    if (c.key != NO_KEY) SetVirtualKey(c.key, KEY_SOURCE_KEYBOARD, false);
+    if (c.button != SDL_CONTROLLER_BUTTON_INVALID) pad.Button(c.button, false);
+    Pump();
+    EXPECT_TRUE(HeldCodes().empty());
+  }
+  // A button held while its binding changes lets go of the old action and holds the new.
+  pad.Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+  Pump();
+  TheSettings.actions[ACTION_TURN].button = PAD_A;
+  TheSettings.actions[ACTION_VANISH].button = PAD_RB;
+  Rebind();
+  EXPECT_EQ(HeldCodes(), std::vector<int32_t>{VK_C_CODE});
+}
+
+// A game played with the bound keys: the new key turns the panels and the old one does not.
+TEST_F(BindingsTest, ABoundKeyActsInAGame) {
+  ResetProgram();
+  RandomSeed(7);
+  fakes::UseFakeClock();
+  fakes::RecordSounds();
+  TheSettings.actions[ACTION_TURN] = ActionKeys{{'A', NO_KEY}, PAD_A};
+  auto tap = [](int32_t key) {
+    SetVirtualKey(key, KEY_SOURCE_KEYBOARD, true);
+    RunToPacePoint();
+    SetVirtualKey(key, KEY_SOURCE_KEYBOARD, false);
+    RunToPacePoint();
+  };
+  RunToPacePoint();
+  tap('Z');
+  EXPECT_EQ(Game.screenPhase, 0) << "Z no longer starts a game";
+  tap('A');
+  ASSERT_EQ(Game.screenPhase, 1) << "A starts it";
+  for (int32_t key : {int32_t{'Z'}, int32_t{'A'}}) {
+    fakes::SoundLog().clear();
+    tap(key);
+    int32_t turns = 0;
+    for (const auto& s : fakes::SoundLog()) turns += s == "play pm from 0" ? 1 : 0;
+    EXPECT_EQ(turns, key == 'A' ? 1 : 0) << static_cast<char>(key);
+  }
+  SetSoundSink(nullptr);
+  SetClock(nullptr, nullptr);
+}

@@ -1,34 +1,66 @@
-// Whole-number scaling: the scale a window starts with on a desktop, where a picture sits
-// centred in a larger output, and which picture pixel a click lands on.
+// Scaling: the scale a window starts with on a desktop, where a picture sits centred in a
+// larger output, the picture that fills a screen, and which picture pixel a click lands on.
 #include "platform/scaling.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(Scaling, TheStartScaleIsTheLargestThatFitsNinetyPercentOfTheDesktop) {
+TEST(Scaling, TheStartScaleIsTheLargestWhoseWindowAndTitleBarFitTheWorkArea) {
   struct Case {
-    int32_t usableWidth, usableHeight;  // the desktop's usable area
+    int32_t usableWidth, usableHeight;  // the desktop's work area
     int32_t scale;                      // 360 x 480 times this
   };
   const Case cases[] = {
-      {1024, 768, 1},                     // 480 fits 691
-      {1920, 1080, 2},                    // 960 fits 972
-      {3840, 2160, 4},                    // 1920 fits 1944
-      {2560, 1440, 2},                    // 1440 does not fit 1296
-      {800, 600, 1},                      // the end-to-end tests' screen
+      {1920, 1040, 2},                    // 1920 x 1080 with a 40-pixel task bar
+      {1366, 728, 1},                     // 1366 x 768 with a task bar
+      {1366, 768, 1},                     // ...and without one
+      {2560, 1560, 3},                    // 2560 x 1600 with a task bar: 1440 + 48
+      {3840, 2120, 4},                    // 3840 x 2160 with a task bar: 1920 + 48
+      {3840, 2160, 4},                    // ...and without one
+      {1600, 860, 1},                     // 1600 x 900: 960 + 48 does not fit
+      {1920, 1008, 2}, {1920, 1007, 1},   // exactly 960 + 48, and one pixel less
+      {719, 1200, 1},                     // the width decides too
+      {1024, 768, 1},  {800, 600, 1},     // the end-to-end tests' screen
       {640, 600, 1},                      // the measuring screen
-      {1366, 768, 1},  {1920, 1067, 2},   // 960 x 10 <= 1067 x 9 exactly
-      {1920, 1066, 1},                    // and one pixel less does not fit
-      {1920, 1040, 1},                    // a 1080 screen with a 40-pixel panel
       {7680, 4320, 8}, {15360, 8640, 8},  // never above 8
       {300, 200, 1},                      // never below 1, even when 1 does not fit
-      {1080, 1920, 2},                    // portrait: the width decides
+      {1080, 1920, 3},                    // portrait: the width decides
       {0, 0, 1},
   };
   for (const Case& c : cases)
     EXPECT_EQ(StartScale(360, 480, c.usableWidth, c.usableHeight), c.scale)
         << c.usableWidth << " x " << c.usableHeight;
+}
+
+// "Fill the screen" in fullscreen: as tall (or as wide) as the screen, centred, from a
+// sharp whole-number enlargement at least that large.
+TEST(Scaling, FillingTheScreenShrinksAWholeNumberEnlargementToTheScreen) {
+  struct Case {
+    int32_t outputWidth, outputHeight;
+    FilledPicture f;
+  };
+  const Case cases[] = {
+      {1366, 768, {2, 395, 0, 576, 768}},  // a 768-line laptop: 768 tall, not 480
+      {1600, 900, {2, 462, 0, 675, 900}},
+      {1920, 1080, {3, 555, 0, 810, 1080}},  // 1440 shrunk to 1080
+      {3840, 2160, {5, 1110, 0, 1620, 2160}},
+      {360, 480, {1, 0, 0, 360, 480}},        // the picture's own size: as it is
+      {1080, 1920, {3, 0, 240, 1080, 1440}},  // portrait: the width decides
+      {0, 0, {1, 0, 0, 360, 480}},
+  };
+  for (const Case& c : cases) {
+    const FilledPicture f = FillPicture(360, 480, c.outputWidth, c.outputHeight);
+    SCOPED_TRACE(testing::Message() << c.outputWidth << "x" << c.outputHeight);
+    EXPECT_EQ(f.upscale, c.f.upscale);
+    EXPECT_EQ(f.x, c.f.x);
+    EXPECT_EQ(f.y, c.f.y);
+    EXPECT_EQ(f.w, c.f.w);
+    EXPECT_EQ(f.h, c.f.h);
+    if (c.outputHeight >= 768) {
+      EXPECT_GE(f.h, 700);
+    }
+  }
 }
 
 TEST(Scaling, APictureIsCentredAtTheLargestWholeScaleThatFits) {

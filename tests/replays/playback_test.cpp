@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "draw/field_draw.h"
+#include "flow/practice_screen.h"
+#include "modes/mode_table.h"
 #include "modes/save_file.h"
 #include "replay_support.h"
 #include "support/core_snapshot.h"
@@ -377,7 +379,7 @@ TEST(Playback, AReplayThatIsNotItsGameSaysSoInOneLine) {
        "x.tvr is not a replay file"},
       {"damaged", std::vector<uint8_t>(good.begin(), good.end() - 1), "x.tvr is damaged"},
       {"another format", WithWord(good, 8, 7),
-       "x.tvr is a replay of format 7; this game plays format 1"},
+       "x.tvr is a replay of format 7; this game plays format 2"},
       {"cut short", WithWord(good, 32, REPLAY_FLAG_TRUNCATED),
        "x.tvr was cut short when it was recorded"},
       {"other rules", WithWord(good, 44, 81),
@@ -450,3 +452,63 @@ TEST(Playback, StartValuesAtTheirBoundsPlayAndPastThemAreRefused) {
 }
 
 }  // namespace
+
+// A practice game is recorded with its mark and its own start values, replaces no mode's
+// best replay, and plays back to the same end in a fresh program whose practice choice
+// is another; a game of the mode's own after it carries no mark.
+TEST(Playback, APracticeGameIsMarkedAndPlaysBackFromItsOwnValues) {
+  ResetSession(5);
+  flowtest::OpenAllModes();
+  flowtest::Frame();
+  Game.titleSelection = MODE_SPEED_ATTACK;
+  Practice.open = true;  // as T leaves it, then the choice made
+  Practice.mode = MODE_SPEED_ATTACK;
+  Practice.speed = 70;
+  Practice.panel = 30;
+  Practice.row = PRACTICE_START;
+  const KeyScript random = RandomKeys(5);
+  const KeyScript keys = [random](int32_t f) {  // 'Z' alone starts it, on the START row
+    return f == 0 ? std::vector<int32_t>{VK_Z_CODE} : random(f);
+  };
+  const Watched original = WatchGame(keys, false);
+  ASSERT_GT(original.frames, 10);
+  ASSERT_NE(original.result, 0);
+  const std::vector<uint8_t> file = LastReplay();
+  const ReplayInfo info = InfoOf(file);
+  EXPECT_EQ(info.format, 2);
+  EXPECT_EQ(info.flags, REPLAY_FLAG_PRACTICE);
+  EXPECT_EQ(info.startSpeed, 70);
+  EXPECT_EQ(info.startPanel, 30);
+  char best[REPLAY_PATH_BYTES];
+  BestReplayPath(MODE_SPEED_ATTACK, best);
+  EXPECT_EQ(fakes::Files().count(best), 0u) << "a practice game is no mode's best";
+
+  ResetSession(77);
+  Practice.speed = 1;
+  Practice.panel = 1;
+  ASSERT_TRUE(PlayReplayBytes(file.data(), static_cast<int32_t>(file.size()), "practice"));
+  const Watched replayed = WatchGame(NoKeys(), false);
+  EXPECT_EQ(replayed.frames, original.frames);
+  EXPECT_EQ(replayed.states, original.states);
+  EXPECT_TRUE(fakes::Problems().empty());
+
+  // The practice mark in a format-1 file, or with values outside 1..100, is damage.
+  const std::vector<uint8_t> formatOne = WithWord(file, 8, 1);
+  const std::vector<uint8_t> speedZero = WithWord(file, 44, 0);
+  ReplayInfo read;
+  for (const std::vector<uint8_t>* bad : {&formatOne, &speedZero})
+    EXPECT_EQ(ReadReplay(bad->data(), static_cast<int32_t>(bad->size()), read),
+              ReplayProblem::Damaged);
+
+  // Back on the title, 'Z' plays the mode's own game again, recorded without the mark.
+  ResetSession(5);
+  flowtest::OpenAllModes();
+  flowtest::Frame();
+  Practice.playing = true;  // left by a practice game before
+  Game.titleSelection = MODE_SPEED_ATTACK;
+  ASSERT_NE(WatchGame(StartedBy(RandomKeys(6)), false).result, 0);
+  const ReplayInfo own = InfoOf(LastReplay());
+  EXPECT_EQ(own.flags, 0);
+  EXPECT_EQ(own.startSpeed, ModeTable[own.mode].startSpeed);
+  EXPECT_EQ(own.startPanel, ModeTable[own.mode].startPanel);
+}

@@ -137,7 +137,7 @@ TEST(ReplayFile, FilesThatCannotBePlayedAreRefusedWithTheirReason) {
   const size_t trailer = REPLAY_HEADER_BYTES + 6;
   const Refusal cases[] = {
       {"another magic", 4, 0x21212121, true, ReplayProblem::NotAReplay},
-      {"format 2", 8, 2, true, ReplayProblem::OtherFormat},
+      {"format 3", 8, 3, true, ReplayProblem::OtherFormat},
       {"format 0", 8, 0, false, ReplayProblem::OtherFormat},
       {"a changed score without its CRC", trailer + 4, 1, false, ReplayProblem::Damaged},
       {"a changed key byte without its CRC", REPLAY_HEADER_BYTES, 0x10101010, false,
@@ -145,7 +145,7 @@ TEST(ReplayFile, FilesThatCannotBePlayedAreRefusedWithTheirReason) {
       {"a version text without its end", 24, 0x41414141, true, ReplayProblem::Damaged},
       {"mode 9", 28, 9, true, ReplayProblem::Damaged},
       {"mode -1", 28, 0xFFFFFFFF, true, ReplayProblem::Damaged},
-      {"an unknown flag", 32, 2, true, ReplayProblem::Damaged},
+      {"an unknown flag", 32, 4, true, ReplayProblem::Damaged},
       {"a negative last rise", 56, 0xFFFFFFFF, true, ReplayProblem::Damaged},
       {"popup slot 8", 60, 8, true, ReplayProblem::Damaged},
       {"shade phase 2", 64, 2, true, ReplayProblem::Damaged},
@@ -215,8 +215,10 @@ TEST(ReplayFile, FilesThatCannotBePlayedAreRefusedWithTheirReason) {
   }
   uint32_t sequence = 0;
   EXPECT_FALSE(PeekReplaySequence(good.data(), REPLAY_HEADER_BYTES - 1, sequence));
-  const Bytes otherFormat = replaytest::WithWord(good, 8, 2);
+  const Bytes otherFormat = replaytest::WithWord(good, 8, 3);
   EXPECT_FALSE(PeekReplaySequence(otherFormat.data(), REPLAY_HEADER_BYTES, sequence));
+  const Bytes formatOne = replaytest::WithWord(good, 8, 1);  // read as well
+  EXPECT_TRUE(PeekReplaySequence(formatOne.data(), REPLAY_HEADER_BYTES, sequence));
 }
 
 TEST(ReplayFile, TheFolderHoldsTwentyLastFilesAndOneBestOfEachMode) {

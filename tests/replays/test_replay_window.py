@@ -151,8 +151,8 @@ class ReplayWindow(unittest.TestCase):
             "save.dat": (save_bytes([5] * 9), "save.dat is not a replay file"),
             "cut.tvr": (good[:-10], "cut.tvr is damaged"),
             "flipped.tvr": (good[:150] + bytes([good[150] ^ 1]) + good[151:], "flipped.tvr is damaged"),
-            "later.tvr": (good[:8] + struct.pack("<i", 2) + good[12:],
-                          "later.tvr is a replay of format 2; this game plays format 1"),
+            "later.tvr": (good[:8] + struct.pack("<i", 3) + good[12:],
+                          "later.tvr is a replay of format 3; this game plays format 2"),
         }
         for name, (data, says) in cases.items():
             with self.subTest(file=name):

@@ -521,3 +521,49 @@ TEST_F(DiskAudioTest, PausingCutsTheEffectsStillSounding) {
 }
 
 }  // namespace
+
+// The player's volumes through the mixer's own controls: music and effects at 0 give
+// silence in the mixed output (music at 0 under a full effect: only the effect), half a
+// volume gives a quieter sound, and full volume comes back at once.
+TEST_F(DiskAudioTest, AVolumeOfZeroIsSilenceAndTheOtherVolumesScaleTheSound) {
+  LinkData();
+  ASSERT_TRUE(SoundStartup());
+  Send(SOUND_OPEN_COMMANDS, SOUND_SLOTS);
+  auto peak = [](const std::vector<int16_t>& s, int64_t from, int64_t to) {
+    int32_t p = 0;
+    to = std::min<int64_t>(to, static_cast<int64_t>(s.size() / 2));
+    for (int64_t f = std::max<int64_t>(from, 0); f < to; ++f)
+      p = std::max({p, std::abs(static_cast<int32_t>(s[2 * f])),
+                    std::abs(static_cast<int32_t>(s[2 * f + 1]))});
+    return p;
+  };
+  struct Step {
+    int32_t music, effects;  // 0..128
+    int64_t from, to;        // frames of output while it held
+  };
+  std::vector<Step> steps = {{0, 0, 0, 0}, {128, 128, 0, 0}, {64, 64, 0, 0}, {0, 128, 0, 0}};
+  for (Step& step : steps) {
+    SoundSetVolumes(step.music, step.effects);
+    step.from = WaitForFrames(WrittenFrames() + 2 * DEVICE_BUFFER);  // the old volume played out
+    SoundCommand("play bgm1 from 0 repeat");
+    SoundCommand("play ppp from 0");
+    step.to = WaitForFrames(step.from + RATE / 2);
+    SoundCommand("stop bgm1");
+    SoundCommand("stop ppp");
+  }
+  SoundSetVolumes(SOUND_VOLUME_FULL, SOUND_VOLUME_FULL);
+  Send(SOUND_CLOSE_COMMANDS, SOUND_SLOTS);
+  SoundShutdown();
+  const std::vector<int16_t> out = Output();
+  // From a buffer before the plays (mixed, maybe not yet written, as they were sent); the
+  // step before fell silent two buffers before them.
+  auto loud = [&](const Step& s) { return LoudFrames(out, s.from - DEVICE_BUFFER, s.to, 0); };
+  auto top = [&](const Step& s) { return peak(out, s.from - DEVICE_BUFFER, s.to); };
+  EXPECT_EQ(loud(steps[0]), 0) << "volume 0 sounds";
+  EXPECT_GT(loud(steps[1]), RATE / 4) << "full volume is silent";
+  EXPECT_LT(top(steps[2]), top(steps[1])) << "half volume is no quieter";
+  EXPECT_GT(top(steps[2]), top(steps[1]) / 4);
+  // Music at 0 under a full effect: the short tick alone.
+  EXPECT_GT(loud(steps[3]), 0);
+  EXPECT_LT(loud(steps[3]), RATE / 20) << "the music at 0 still sounds";
+}

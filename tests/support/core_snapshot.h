@@ -47,6 +47,9 @@ inline std::string Differences(const CoreSnapshot& a, const CoreSnapshot& b) {
   part(a.spriteVariants, b.spriteVariants, "sprite variants");
   part(a.spriteFrame, b.spriteFrame, "sprite frame");
   part(a.loop, b.loop, "frame loop");
+  part(a.options, b.options, "OptionsMenu");
+  part(a.practice, b.practice, "Practice");
+  part(a.arrowHeld, b.arrowHeld, "key repeat");
   part(a.lessons, b.lessons, "Lessons");
   part(a.browser, b.browser, "Browser");
   part(a.saveFile, b.saveFile, "save file");
@@ -60,6 +63,7 @@ constexpr size_t NAMED_BYTES =
     sizeof(CoreState::titleKeys) + sizeof(CoreState::resultsKeys) + sizeof(CoreState::pauseKeys) +
     sizeof(CoreState::previousKeys) + sizeof(CoreState::random) +
     sizeof(CoreState::spriteVariants) + sizeof(CoreState::spriteFrame) + sizeof(CoreState::loop) +
+    sizeof(CoreState::options) + sizeof(CoreState::practice) + sizeof(CoreState::arrowHeld) +
     sizeof(CoreState::lessons) + sizeof(CoreState::browser) + sizeof(CoreState::saveFile);
 static_assert(NAMED_BYTES == sizeof(CoreState), "every part of the record is named above");
 

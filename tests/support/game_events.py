@@ -1,6 +1,7 @@
 """The test side of the game's event channel: TIRVAN_TEST_EVENTS names a file the game
 appends a line to for each change a test waits on ("ready", "key 5a down", "title 3",
-"play 0", "pause 1", "results 122", "frame 812", "closing", "saved 1"). A test waits for the line it needs instead
+"play 0", "cursor 3 5", "pause 1", "results 122", "options 2", "mute 1", "picture 0 0 360 480",
+"frame 812", "closing", "saved 1"). A test waits for the line it needs instead
 of guessing from time, and presses a key exactly once: down until the game's key sample
 has seen it, up until it has seen that too, so a busy machine only makes the test slower.
 """
@@ -13,7 +14,7 @@ import time
 KEY_CODES = {"Left": 0x25, "Up": 0x26, "Right": 0x27, "Down": 0x28, "z": 0x5A, "x": 0x58,
              "c": 0x43, "Escape": 0x1B, "Return": 0x0D, "space": 0x20, "p": 0x50,
              "Pause": 0x13, "r": 0x52, "f": 0x46, "F1": 0x70, "h": 0x48,
-             "l": 0x4C, "Delete": 0x2E}
+             "l": 0x4C, "Delete": 0x2E, "o": 0x4F, "t": 0x54, "m": 0x4D, "a": 0x41}
 
 WAIT_S = 120.0  # long enough for the slowest loaded machine; a passing test never waits it out
 

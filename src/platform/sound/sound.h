@@ -4,4 +4,8 @@
 
 bool SoundStartup();                     // opens the audio device; false = silent from now on
 void SoundCommand(const char* command);  // executes one command; unknown or failed = silent
-void SoundShutdown();                    // after this every command does nothing
+void SoundShutdown();
+// The music's and the effects' loudness, 0 (silent) .. 128 (as decoded), through SDL_mixer's
+// own volume controls; kept for a device opened later.
+constexpr int32_t SOUND_VOLUME_FULL = 128;
+void SoundSetVolumes(int32_t music, int32_t effects);  // after this every command does nothing

@@ -47,7 +47,8 @@ std::vector<uint8_t> hookScratch;  // one device buffer of music frames, made at
 // held around a Mix_* call.
 std::mutex streamLock;
 
-// Mixes every playing music stream into the device buffer; runs on the audio thread.
+// Mixes every playing music stream into the device buffer at the mixer's music volume
+// (hooked music is not scaled by SDL_mixer itself); runs on the audio thread.
 void MixMusic(void*, Uint8* out, int length) {
   std::lock_guard<std::mutex> guard(streamLock);
   int32_t frameBytes = PcmFrameBytes(deviceFormat);
@@ -60,7 +61,7 @@ void MixMusic(void*, Uint8* out, int length) {
       int32_t piece = wanted - done < capacity ? wanted - done : capacity;
       int32_t got = ReadAudioStream(slot.stream, hookScratch.data(), piece, slot.repeat);
       SDL_MixAudioFormat(out + done * frameBytes, hookScratch.data(), deviceSdlFormat,
-                         static_cast<Uint32>(got * frameBytes), SDL_MIX_MAXVOLUME);
+                         static_cast<Uint32>(got * frameBytes), Mix_VolumeMusic(-1));
       done += got;
       if (got < piece) slot.playing = false;  // the end of a track played once
     }
@@ -196,7 +197,14 @@ class SdlMixer final : public SoundMixer {
 
 SdlMixer theMixer;
 SoundCommands commands;
-bool deviceOpen = false;  // SDL audio and the mixer are open
+bool deviceOpen = false;                    // SDL audio and the mixer are open
+int32_t musicVolume = SOUND_VOLUME_FULL;    // what the player set, for the device
+int32_t effectsVolume = SOUND_VOLUME_FULL;  // ...opened now or later
+
+void PutVolumes() {
+  Mix_Volume(-1, effectsVolume);  // every channel, so every effect
+  Mix_VolumeMusic(musicVolume);
+}
 
 // ALSA's handler for its own errors: prints nothing. Without it a machine with no sound
 // card gets a screenful of "ALSA lib ..." lines while SDL probes its drivers, though the
@@ -250,6 +258,7 @@ bool OpenDevice() {
   deviceSdlFormat = format;
   hookScratch.assign(static_cast<size_t>(AUDIO_BUFFER_FRAMES) * PcmFrameBytes(deviceFormat), 0);
   Mix_AllocateChannels(SOUND_SLOTS);
+  PutVolumes();
   Mix_HookMusic(MixMusic, nullptr);
   return true;
 }
@@ -274,4 +283,11 @@ void SoundShutdown() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   ReleaseAlsa();
   deviceOpen = false;
+}
+
+void SoundSetVolumes(int32_t music, int32_t effects) {
+  auto bound = [](int32_t v) { return v < 0 ? 0 : v > SOUND_VOLUME_FULL ? SOUND_VOLUME_FULL : v; };
+  musicVolume = bound(music);
+  effectsVolume = bound(effects);
+  if (deviceOpen) PutVolumes();
 }
