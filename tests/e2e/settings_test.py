@@ -20,7 +20,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import e2e_test  # noqa: E402
 from game_events import key_down, key_up  # noqa: E402
-from screens_test import ScreensUnderXvfb  # noqa: E402
+import subprocess  # noqa: E402
+
+from screens_test import ScreensUnderXvfb, wait_for  # noqa: E402,F401
 
 PICTURE = re.compile(r"^picture (-?\d+) (-?\d+) (\d+) (\d+)$")
 
@@ -30,9 +32,27 @@ class SettingsUnderXvfb(ScreensUnderXvfb):
 
     def setUp(self):
         super().setUp()
+        self.wm = None
         # The config folder's last level does not exist yet: the game makes it.
         os.makedirs(os.path.join(self.dir, "config"))
         self.settings = os.path.join(self.dir, "config", "tirvan", "settings.ini")
+
+    def tearDown(self):
+        if self.wm:
+            if self.game and self.game.poll() is None:
+                self.game.kill()
+                self.game.wait()
+            self.wm.terminate()
+            self.wm.wait()
+        super().tearDown()
+
+    def start_window_manager(self):
+        """Openbox grants fullscreen, as a desktop's window manager does: without one the
+        game never takes itself for fullscreen."""
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.assertTrue(wait_for(lambda: self.x.prop(self.x.root, "_NET_SUPPORTING_WM_CHECK")),
+                        "the window manager did not start")
 
     def run_game(self, *options):
         self.events.skip()
@@ -57,6 +77,7 @@ class SettingsUnderXvfb(ScreensUnderXvfb):
         return tuple(int(v) for v in PICTURE.match(line).groups())
 
     def test_options_take_effect_are_written_as_they_close_and_hold_at_the_next_start(self):
+        self.start_window_manager()
         self.run_game()
         self.assertFalse(os.path.exists(self.settings), "nothing is written before the options")
         self.press("o")
