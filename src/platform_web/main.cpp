@@ -58,7 +58,7 @@ bool ReplaceAndTell(const char* path, const uint8_t* bytes, int32_t count) {
 // page is hidden or closed: a browser may end a page without a closing step. A replay
 // watched from the title borrows the table, so nothing is written while it plays.
 void SaveRecordsNow() {
-  if (!replayRun && !closed && !CoreReplayRunning()) CoreClose(SAVE_FILE);
+  if (!replayRun && !closed && !CoreReplayRunning()) CoreSaveRecords(SAVE_FILE);
 }
 
 void CloseSoundsAndSave() {

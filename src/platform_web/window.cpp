@@ -44,7 +44,7 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
 void InstallClosingSignals() {}
 bool ClosingRequested() { return false; }
 
-bool WindowStartup(int32_t, bool) {
+bool WindowStartup(int32_t, bool, bool) {  // the page chooses the scale and fullscreen
   // SDL listens to the keys of the whole page (its default), so no element needs the focus.
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     SDL_Log("tirvan: no canvas: %s", SDL_GetError());
@@ -65,6 +65,9 @@ bool WindowStartup(int32_t, bool) {
   EM_ASM({ Module.tirvanCanvasReady(); });
   return true;
 }
+
+// The canvas holds the picture at scale 1; the page enlarges the canvas as a whole.
+PictureRect ShownPicture() { return PictureRect{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT}; }
 
 void WindowShutdown() {
   if (window) SDL_DestroyWindow(window);

@@ -59,6 +59,8 @@ bool CoreClose(const char* saveFile) {
   return !replayRun && SaveRecordsFile(saveFile);
 }
 
+bool CoreSaveRecords(const char* saveFile) { return !replayRun && SaveRecordsFile(saveFile); }
+
 bool CoreRunFailed() { return replayRun && ReplayFailed(); }
 
 void ResetProgram() {

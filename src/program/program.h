@@ -38,6 +38,9 @@ bool CoreReplayRunning();  // a recorded game is being played back
 // kept), a playback under way gives back what it borrowed, then the records are saved
 // (never in a --replay run); true when saveFile was written.
 bool CoreClose(const char* saveFile);
+// The records saved now, a game under way left as it is (a page that is hidden may come
+// back); true when saveFile was written. Nothing is saved in a --replay run.
+bool CoreSaveRecords(const char* saveFile);
 bool CoreRunFailed();  // a --replay run whose game did not end as its file says
 
 // Every value the core keeps back to its program-start value, and the replays to nothing
