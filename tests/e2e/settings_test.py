@@ -33,7 +33,7 @@ class SettingsUnderXvfb(ScreensUnderXvfb):
     def setUp(self):
         super().setUp()
         self.wm = None
-        # The config folder's last level does not exist yet: the game makes it.
+        # Only the config folder is made here: the game makes its own tirvan/ folder in it.
         os.makedirs(os.path.join(self.dir, "config"))
         self.settings = os.path.join(self.dir, "config", "tirvan", "settings.ini")
 
