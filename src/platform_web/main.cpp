@@ -1,4 +1,5 @@
-// The browser's entry point: start-up as on the desktop (options, records, sounds, text),
+// The browser's entry point: start-up as on the desktop (options, records, sounds, text and
+// its language),
 // then the frame loop as the page's animation callback, holding the game to 50 logic frames
 // a second by the page's clock whatever the display's refresh rate. Records and replays live
 // in IndexedDB folders the page mounts; the page is told of every write, so it can store them.
@@ -13,6 +14,7 @@
 
 #include "game/game_state.h"
 #include "platform/files.h"
+#include "platform/language.h"
 #include "platform/options.h"
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_commands.h"
@@ -126,6 +128,13 @@ EMSCRIPTEN_KEEPALIVE void TirvanPageHidden() {
 EMSCRIPTEN_KEEPALIVE int32_t TirvanRecordWord(int32_t mode) {
   return mode >= 0 && mode < MODE_COUNT ? RecordTable[mode] : 0;
 }
+// Switches to shipped language number index (po/LINGUAS order) while the game runs, as the
+// game's own choice of language does, for the page's tests; 1 when it took.
+EMSCRIPTEN_KEEPALIVE int32_t TirvanSelectLanguage(int32_t index) {
+  const bool taken = SelectLanguage(ShippedLanguage(index));
+  TestEvent("language %s", SelectedLanguage()[0] != '\0' ? SelectedLanguage() : "none");
+  return taken ? 1 : 0;
+}
 }
 
 int main(int argc, char** argv) {
@@ -149,6 +158,10 @@ int main(int argc, char** argv) {
   SetWindowAwayHook(CoreAway);  // a game in play pauses when the player turns away
   TextLayerStartup();
   SetTextLayer(DrawTextRun);
+  // --language, else the page's LANGUAGE and LANG (the browser's languages, ?lang first)
+  // choose as the desktop's locale variables do.
+  SelectLanguage(options.language);
+  TestEvent("language %s", SelectedLanguage()[0] != '\0' ? SelectedLanguage() : "none");
   SetKeySource(VirtualKeyDown);
   SetClock(PageClock, NoSleep);
   CoreReadRecords(SAVE_FILE);
