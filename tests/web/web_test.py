@@ -7,11 +7,12 @@ the desktop's vanishes and ends on the SCORE its file holds; a game played with 
 ends and its records are there again after a reload; the audio context runs and the output
 is not silent while a game plays, and a page the browser holds silent says "click to start
 sound" until a click; the window's blur and a hidden page pause a game, and hiding stores
-the records. The browser side waits only on the page's own
+the records; the page's data holds the desktop's catalogues and a face that draws them. The browser side waits only on the page's own
 acknowledgements (browser.cjs); the desktop side on the game's test event channel.
 
 Usage: web_test.py PATH/TO/tirvan SITE_DIR [TestCase.test_name ...]
 """
+import gettext
 import json
 import os
 import re
@@ -40,6 +41,17 @@ def rgb_of_png(path):
     pixels = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True,
                             capture_output=True).stdout
     return pixels, int(size[0]), int(size[1])
+
+
+def face_characters(path):
+    """The characters a font file has glyphs for, as fontconfig reads its character map."""
+    ranges = subprocess.run(["fc-scan", "--format", "%{charset}", path], check=True,
+                            capture_output=True, text=True).stdout.split()
+    chars = set()
+    for part in ranges:
+        first, _, last = part.partition("-")
+        chars |= {chr(c) for c in range(int(first, 16), int(last or first, 16) + 1)}
+    return chars
 
 
 def crop(rgb, width, left, top, w, h):
@@ -218,6 +230,33 @@ class InTheBrowser(e2e_test.XvfbGame):
     def test_the_page_asks_for_a_click_until_the_browser_allows_sound(self):
         result = self.browser("gesture")
         self.assertEqual(result, {"running": "", "held": "click to start sound", "clicked": ""})
+
+
+class ThePagesData(unittest.TestCase):
+    """What the build put into the page's data file (its staged folder beside the site): the
+    desktop game's own catalogues, and a Japanese face cut to hold every character they
+    translate to, so no text of any language draws as a gap."""
+
+    def test_the_catalogues_are_the_desktops_and_the_face_draws_all_they_hold(self):
+        stage = os.path.join(os.path.dirname(SITE), "stage")
+        desktop = os.path.join(os.path.dirname(e2e_test.BINARY), "locale")
+        with open(os.path.join(HERE, "..", "..", "po", "LINGUAS"), encoding="utf-8") as f:
+            shipped = [line.strip() for line in f if line.strip() and not line.startswith("#")]
+        drawn = face_characters(os.path.join(stage, "fonts", "IPAGothic.ttf"))
+        for code in shipped:
+            with self.subTest(language=code):
+                mo = os.path.join("locale", code, "LC_MESSAGES", "tirvan.mo")
+                with open(os.path.join(stage, mo), "rb") as f:
+                    page = f.read()
+                with open(os.path.join(desktop, code, "LC_MESSAGES", "tirvan.mo"), "rb") as f:
+                    self.assertEqual(page, f.read(), "not the desktop's catalogue")
+                with open(os.path.join(stage, mo), "rb") as f:
+                    catalogue = gettext.GNUTranslations(f)
+                texts = [text for source, text in catalogue._catalog.items() if source != ""]
+                self.assertTrue(texts, "an empty catalogue")
+                missing = sorted({c for text in texts for c in text if ord(c) >= 0x20} -
+                                 drawn)
+                self.assertEqual(missing, [], "characters the page's face cannot draw")
 
 
 if __name__ == "__main__":

@@ -46,7 +46,7 @@ mkdir -p "$work/b-intl"
     --build="$("$src/build-aux/config.guess")" --prefix="$p" --disable-shared --enable-static \
     --with-included-gettext --disable-threads --disable-java --disable-csharp \
     --disable-libasprintf --disable-openmp --disable-rpath --without-libiconv-prefix \
-    --without-libintl-prefix CFLAGS=-O2
+    --without-libintl-prefix CFLAGS=-O2 AR=emar RANLIB=emranlib
   make -C intl -j"$jobs"
   make -C intl install
 ) >>"$log" 2>&1
