@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
-"""The browser version in headless Chromium against the desktop game under Xvfb: the title
-at ?embed is the desktop's title picture pixel for pixel in Japanese and in English, and at
-the automatic scale each of its pixels is a whole block centred on black; ?lang= and the
-browser's languages choose the language as the locale does on the desktop; a corpus replay played in the page makes
-the desktop's vanishes and ends on the SCORE its file holds; a game played with key events
-ends and its records are there again after a reload; the audio context runs and the output
-is not silent while a game plays, and a page the browser holds silent says "click to start
-sound" until a click; the window's blur and a hidden page pause a game, and hiding stores
-the records; the page's data holds the desktop's catalogues and a face that draws them. The browser side waits only on the page's own
-acknowledgements (browser.cjs); the desktop side on the game's test event channel.
+"""The browser version in headless Chromium against the desktop game under Xvfb: the title at
+?embed is the desktop's title picture pixel for pixel in Japanese and in English, and at the
+automatic scale each of its pixels is a whole block centred on black; ?lang= and the
+browser's languages choose the language as the locale does on the desktop; a corpus replay
+played in the page makes the desktop's vanishes and ends on the SCORE its file holds; a game
+played with key events ends and its records are there again after a reload; the audio
+context runs and the output is not silent while a game plays, and a page the browser holds
+silent says "click to start sound" until a click; the window's blur and a hidden page pause
+a game, and hiding stores the records; the page's data holds the desktop's catalogues and a
+face that draws them. The browser side waits only on the page's own acknowledgements
+(browser.cjs); the desktop side on the game's test event channel.
 
 Usage: web_test.py PATH/TO/tirvan SITE_DIR [TestCase.test_name ...]
 """
