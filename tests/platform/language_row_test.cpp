@@ -1,13 +1,16 @@
 // The LANGUAGE row of the options in a driven game, with the real catalogues and the real
 // text layer: Left and Right go round "auto" and the shipped languages through the language
 // door, the options redraw at once in the language chosen (each language named in its
-// own), and "reset all" goes back to the environment's language.
+// own), and "reset all" goes back to the environment's language; the menus' texts fit
+// their places in every language.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "draw/text.h"
 #include "flow/options_screen.h"
 #include "game/settings.h"
 #include "platform/language.h"
@@ -163,6 +166,29 @@ TEST_F(LanguageRow, GoesRoundTheLanguagesRedrawingTheOptionsInEachAndResetsToAut
   EXPECT_STREQ(SelectedLanguage(), "ja");
   Press(VK_UP_CODE);
   EXPECT_TRUE(Paint() == automatic);
+}
+
+// The menus' lines of keys across the screen in 6-pixel cells, and each action's name in
+// the list of keys before the first key slot (x = 110) in 8-pixel cells, in every language.
+TEST_F(LanguageRow, TheMenusTextsFitTheirPlacesInEveryLanguage) {
+  const char* const hints[] = {
+      "ARROWS: CHANGE   Z/A: CHOOSE   ESC/B: BACK   M: MUTE",
+      "Z/A: NEW KEY   C/X: NONE   ESC/B: BACK",
+      "PRESS A BUTTON   BACK: KEEP",
+      "PRESS A KEY   ESC: KEEP",
+      "A PRACTICE GAME KEEPS NO RECORD",
+  };
+  for (int32_t i = 0; i < ShippedLanguageCount(); ++i) {
+    SCOPED_TRACE(ShippedLanguage(i));
+    ASSERT_TRUE(SelectLanguage(ShippedLanguage(i)));
+    for (const char* hint : hints) EXPECT_LE(MessageCells(Tr(hint)) * 6, SCREEN_WIDTH) << Tr(hint);
+    for (int32_t a = 0; a < ACTION_COUNT; ++a) {
+      EXPECT_LE(20 + MessageCells(Tr(ActionName(a))) * 8, 110) << Tr(ActionName(a));
+      char refusal[96];
+      std::snprintf(refusal, sizeof refusal, "%s %s", Tr("IN USE BY"), Tr(ActionName(a)));
+      EXPECT_LE(MessageCells(refusal) * 6, SCREEN_WIDTH) << refusal;
+    }
+  }
 }
 
 }  // namespace
