@@ -13,8 +13,9 @@
 #include <ctime>
 
 #include "game/game_state.h"
+#include "game/settings.h"
 #include "platform/files.h"
-#include "platform/language.h"
+#include "platform/language_choice.h"
 #include "platform/options.h"
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_commands.h"
@@ -128,13 +129,6 @@ EMSCRIPTEN_KEEPALIVE void TirvanPageHidden() {
 EMSCRIPTEN_KEEPALIVE int32_t TirvanRecordWord(int32_t mode) {
   return mode >= 0 && mode < MODE_COUNT ? RecordTable[mode] : 0;
 }
-// Switches to shipped language number index (po/LINGUAS order) while the game runs, as the
-// game's own choice of language does, for the page's tests; 1 when it took.
-EMSCRIPTEN_KEEPALIVE int32_t TirvanSelectLanguage(int32_t index) {
-  const bool taken = SelectLanguage(ShippedLanguage(index));
-  TestEvent("language %s", SelectedLanguage()[0] != '\0' ? SelectedLanguage() : "none");
-  return taken ? 1 : 0;
-}
 }
 
 int main(int argc, char** argv) {
@@ -153,15 +147,19 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  PlugLanguageDoor();
   TestEventsStartup();
   if (!WindowStartup(SCALE_MIN, false)) return 1;
   SetWindowAwayHook(CoreAway);  // a game in play pauses when the player turns away
   TextLayerStartup();
   SetTextLayer(DrawTextRun);
-  // --language, else the page's LANGUAGE and LANG (the browser's languages, ?lang first)
-  // choose as the desktop's locale variables do.
-  SelectLanguage(options.language);
-  TestEvent("language %s", SelectedLanguage()[0] != '\0' ? SelectedLanguage() : "none");
+  // --language, else the language setting, else the page's LANGUAGE and LANG (the
+  // browser's languages, ?lang first), which choose as the desktop's locale variables do.
+  if (options.language != nullptr) {
+    ChooseLanguage(options.language);
+  } else {
+    ApplyLanguageSetting();
+  }
   SetKeySource(VirtualKeyDown);
   SetClock(PageClock, NoSleep);
   CoreReadRecords(SAVE_FILE);

@@ -8,8 +8,8 @@
 //             with ?lang=ARG when given
 //   language  the language each case of the JSON table ARG chooses: a list of the
 //             browser's languages and a ?lang= (or null), one fresh load each
-//   switch    the title at ?embed&lang=FROM, then after switching at run time to each shipped
-//             language number of ARG ({"from": CODE, "to": [INDEX, ...]}) in turn
+//   options   the title at ?embed&lang=FROM after each step of OPTIONS' LANGUAGE row, ARG
+//             {"from": CODE, "to": [CODE, ...]} (the languages the steps lead to)
 //   replay    ?replay=ARG, played fast: its vanish lines, final score and failure flag
 //   play      a game lost by forced rises, its records stored, the page reloaded
 //   sound     the audio context's state and the output's peak while a game plays
@@ -24,7 +24,9 @@ const os = require("os");
 const path = require("path");
 
 const WAIT_MS = 120000;  // long enough for the slowest loaded machine; a pass never waits it out
-const KEY_CODES = { KeyZ: 0x5a, KeyX: 0x58, KeyF: 0x46, KeyP: 0x50, Escape: 0x1b };
+const KEY_CODES = { KeyZ: 0x5a, KeyX: 0x58, KeyF: 0x46, KeyP: 0x50, KeyO: 0x4f, Escape: 0x1b,
+                    ArrowDown: 0x28, ArrowRight: 0x27 };
+const OPTION_LANGUAGE = 9;  // the LANGUAGE row of OPTIONS, counted from 0
 
 function chromiumPath() {
   for (const name of ["chromium", "chromium-browser"]) {
@@ -136,21 +138,34 @@ async function language(context, site, out, table) {
   return { chosen };
 }
 
-async function switchLanguage(context, site, out, arg) {
+// The OPTIONS screen's LANGUAGE row, by keys: from the title (O), down to the row, one step
+// to the right, back to the title (Escape), for each language of ARG (a JSON list, the codes
+// the steps lead to) in turn, the page started at ?lang=FROM, the first of ARG's "from".
+async function options(context, site, out, arg) {
   const { from, to } = JSON.parse(arg);
   const { page } = await open(context, site + "?embed&test&lang=" + encodeURIComponent(from));
   const events = new Events(page);
   await events.wait("title");
-  await events.wait("frame");
   const switched = [];
-  for (const index of to) {
-    const taken = await page.evaluate((i) => Module._TirvanSelectLanguage(i), index);
+  for (const code of to) {
+    await press(page, events, "KeyO");
+    await events.wait("options 0");
+    for (let row = 1; row <= OPTION_LANGUAGE; ++row) {
+      await press(page, events, "ArrowDown");
+      await events.wait(`options ${row}`);
+    }
+    const before = events.taken;
+    await press(page, events, "ArrowRight");
+    // Chosen in the logic of the frame that saw the key: told before the key's own line.
+    events.taken = before;
     const at = await events.wait("language ");
     const line = await page.evaluate((i) => window.tirvan.events[i - 1], at);
-    await events.wait("frame");  // a frame drawn after the switch is on the canvas
-    const file = `switched-${switched.length}.png`;
+    await press(page, events, "Escape");
+    await events.wait("title 0");
+    await events.wait("frame");  // a frame of the title is on the canvas
+    const file = `options-${code}.png`;
     await page.screenshot({ path: path.join(out, file) });
-    switched.push({ taken, line, file });
+    switched.push({ line, file });
   }
   return { switched };
 }
@@ -293,9 +308,9 @@ async function pacing(context, site, out, seconds) {
 
 async function main() {
   const [scenario, site, out, arg] = process.argv.slice(2);
-  const run = { title, language, switch: switchLanguage, replay, play, sound, gesture, away, pacing }[scenario];
+  const run = { title, language, options, replay, play, sound, gesture, away, pacing }[scenario];
   if (!run || !site || !out) {
-    console.error("usage: node browser.cjs title|language|switch|replay|play|sound|gesture|away|pacing SITE_URL OUT_DIR [ARG]");
+    console.error("usage: node browser.cjs title|language|options|replay|play|sound|gesture|away|pacing SITE_URL OUT_DIR [ARG]");
     process.exit(2);
   }
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tirvan-chromium-"));

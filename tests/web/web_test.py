@@ -139,17 +139,16 @@ class InTheBrowser(e2e_test.XvfbGame):
                                  "not the title in whole blocks of 2 centred on black")
         self.assertNotEqual(pictures["ja"], pictures["en"])
 
-    def test_a_language_chosen_while_the_game_runs_redraws_the_title_in_it(self):
-        with open(os.path.join(HERE, "..", "..", "po", "LINGUAS"), encoding="utf-8") as f:
-            shipped = [line.strip() for line in f if line.strip() and not line.startswith("#")]
+    def test_a_language_chosen_in_the_options_redraws_the_title_in_it(self):
+        # The page starts in Japanese (the setting is the browser's choice); the LANGUAGE
+        # row goes round: the first step to English, the next to Japanese.
         desktop = {"ja": self.desktop_title(), "en": self.desktop_title("--language", "en")}
-        order = ["ja", "en"]  # from the page's English to Japanese and back
-        result = self.browser("switch", json.dumps(
-            {"from": "en", "to": [shipped.index(code) for code in order]}))
-        self.assertEqual(len(result["switched"]), len(order))
+        order = ["en", "ja"]
+        result = self.browser("options", json.dumps({"from": "ja", "to": order}))
+        self.assertEqual([s["line"] for s in result["switched"]],
+                         ["language " + code for code in order])
         for code, switched in zip(order, result["switched"]):
             with self.subTest(to=code):
-                self.assertEqual((switched["taken"], switched["line"]), (1, "language " + code))
                 picture, w, _ = rgb_of_png(os.path.join(self.out, switched["file"]))
                 self.assertEqual(crop(picture, w, 0, 0, WIDTH, HEIGHT), desktop[code])
 
