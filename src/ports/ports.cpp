@@ -31,6 +31,9 @@ const char* SourceText(const char* text) { return text; }
 void NoSettingsHook() {}
 int32_t OneScale() { return 1; }
 bool NoController() { return false; }
+int32_t NoLanguages() { return 0; }
+const char* NoLanguage(int32_t) { return nullptr; }
+bool NoChoice(const char*) { return false; }
 
 SoundSink soundSink = SilentSound;
 KeyDownSource keySource = NoKeys;
@@ -53,6 +56,9 @@ SettingsHook settingsSave = NoSettingsHook;
 KeyDownSource rawKeySource = nullptr;  // nullptr: the key state as the game reads it
 ScaleLimitSource scaleLimit = OneScale;
 ControllerPresence controllerPresence = NoController;
+LanguageCounter languageCount = NoLanguages;
+LanguageLister languageCode = NoLanguage;
+LanguageChooser languageChoice = NoChoice;
 }  // namespace
 
 void SetSoundSink(SoundSink sink) { soundSink = sink ? sink : SilentSound; }
@@ -182,3 +188,17 @@ void SetControllerPresence(ControllerPresence presence) {
   controllerPresence = presence ? presence : NoController;
 }
 bool ControllerConnected() { return controllerPresence(); }
+
+void SetLanguageDoor(LanguageCounter count, LanguageLister code, LanguageChooser choose) {
+  languageCount = count ? count : NoLanguages;
+  languageCode = code ? code : NoLanguage;
+  languageChoice = choose ? choose : NoChoice;
+}
+int32_t OfferedLanguageCount() {
+  const int32_t n = languageCount();
+  return n < 0 ? 0 : n;
+}
+const char* OfferedLanguage(int32_t index) {
+  return index >= 0 && index < OfferedLanguageCount() ? languageCode(index) : nullptr;
+}
+bool ChooseLanguage(const char* code) { return languageChoice(code); }

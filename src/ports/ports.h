@@ -1,8 +1,9 @@
 // The narrow doors between the game core and the machine: sound commands, the generator
 // of the rules' random source, the key state, the millisecond clock and sleep, whole-file
-// reads, replaces and identities, folder locks, keeping a file aside and the making of a folder,
-// the damaged-save-file notice, the one-line account of a problem and the player's language. The
-// core calls only these; the platform (or a test) plugs in.
+// reads, replaces and identities, folder locks, keeping a file aside and the making of a
+// folder, the damaged-save-file notice, the one-line account of a problem, the player's
+// language and the choice of another.
+// The core calls only these; the platform (or a test) plugs in.
 #pragma once
 #include <cstdint>
 
@@ -129,6 +130,18 @@ using MessageSource = const char* (*)(const char* sourceText);
 void SetMessageSource(MessageSource source);  // nullptr: every text as written
 const char* Tr(const char* sourceText);
 #define TR_NOOP(text) (text)
+
+// The languages a player can choose: the codes of the shipped catalogues ("en", "ja", in
+// the order the options offer them), and the choice of one, which Tr reads from at once
+// (nullptr: the language the player's environment picks); false when it cannot be had.
+// Unplugged, no language is offered and a choice changes nothing.
+using LanguageCounter = int32_t (*)();
+using LanguageLister = const char* (*)(int32_t index);
+using LanguageChooser = bool (*)(const char* code);
+void SetLanguageDoor(LanguageCounter count, LanguageLister code, LanguageChooser choose);
+int32_t OfferedLanguageCount();
+const char* OfferedLanguage(int32_t index);  // nullptr beyond the count
+bool ChooseLanguage(const char* code);
 
 // Game controllers: whether one is connected now, so hints can name its buttons.
 using ControllerPresence = bool (*)();
