@@ -49,6 +49,9 @@ void CloseSoundsAndSave() {
   for (const char* command : SOUND_CLOSE_COMMANDS) SendSound(command);
   SoundShutdown();
   SetSoundSink(nullptr);
+  // The replays and settings still being flushed are finished first; the closing step's own
+  // files are written on this thread, so what it reports is what is on disk.
+  PosixFinishWrites();
   TestEvent("saved %d", CoreClose(SAVE_FILE) ? 1 : 0);  // never in a --replay run
 }
 
@@ -161,6 +164,8 @@ int main(int argc, char** argv) {
   GamepadStartup();
   if (options.howToPlay && !replayRun) CoreOpenHowToPlay();
   TestEvent("ready");
+  // While frames run, no frame waits for a file's flush (a game's end writes its replay).
+  PosixStartWriter();
   RunFrames();
   GamepadShutdown();
   CloseSoundsAndSave();

@@ -25,6 +25,7 @@ bool NoFileReplace(const char*, const uint8_t*, int32_t) { return false; }
 bool NoFolder(const char*) { return false; }
 bool NoStamp(const char*, FileStamp&) { return false; }
 bool NoRemove(const char*) { return false; }
+bool NoIdentity(const char*, FileIdentity&) { return false; }
 void NoProblemSink(const char*) {}
 const char* SourceText(const char* text) { return text; }
 void NoSettingsHook() {}
@@ -44,6 +45,7 @@ FileReplacer fileReplacer = NoFileReplace;
 FolderMaker folderMaker = NoFolder;
 FileStampReader stampReader = NoStamp;
 FileRemover fileRemover = NoRemove;
+FileIdentityReader identityReader = NoIdentity;
 FolderLocker folderLocker = NoLock;
 FolderUnlocker folderUnlocker = NoUnlock;
 FileKeeper fileKeeper = NoKeeper;
@@ -114,6 +116,21 @@ bool ReadFileStamp(const char* path, FileStamp& stamp) {
 bool RemoveFile(const char* path) {
   if (path == nullptr || path[0] == '\0') return false;
   return fileRemover(path);
+}
+
+void SetFileIdentityDoor(FileIdentityReader reader) {
+  identityReader = reader ? reader : NoIdentity;
+}
+bool ReadFileIdentity(const char* path, FileIdentity& identity) {
+  identity = FileIdentity{0, 0, 0, 0, 0};
+  if (path == nullptr || path[0] == '\0') return false;
+  if (identityReader(path, identity)) return true;
+  identity = FileIdentity{0, 0, 0, 0, 0};
+  return false;
+}
+bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+  return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+         a.modified == b.modified && a.changed == b.changed;
 }
 
 void SetDamagedFileNotice(DamagedFileNotice notice) { damagedNotice = notice ? notice : NoNotice; }
