@@ -54,6 +54,25 @@ int OnXError(Display*, XErrorEvent* error) {
 
 }  // namespace
 
+// SDL keeps the X error handler it finds when its video starts and gives it back as it
+// closes, before it closes its second connection (the one that wakes an event loop
+// waiting for events). A wake-up sent to a window destroyed meanwhile (the damaged-file
+// dialog's, say) fails only then, and Xlib's own handler would end the process with
+// status 1 after the records were saved. Installed before the video starts, ours is the
+// one SDL gives back.
+void WatchXErrorsFromTheStart() {
+  if (SDL_getenv("DISPLAY") == nullptr) return;  // no X display to connect to
+  if (x11 == nullptr) x11 = SDL_LoadObject("libX11.so.6");
+  auto setErrors =
+      x11 != nullptr ? reinterpret_cast<SetErrorHandler>(SDL_LoadFunction(x11, "XSetErrorHandler"))
+                     : nullptr;
+  if (setErrors == nullptr) {
+    SDL_ClearError();
+    return;
+  }
+  setErrors(OnXError);
+}
+
 void WatchWindowErrors() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver == nullptr || SDL_strcmp(driver, "x11") != 0) return;

@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
   InstallClosingSignals();
   // The command line's scale and fullscreen come before the remembered ones.
   const int32_t scale = options.scale != SCALE_AUTOMATIC ? options.scale : TheSettings.windowScale;
+  WatchXErrorsFromTheStart();
   if (!WindowStartup(scale, options.fullscreen || TheSettings.fullscreen != 0, true))
     return replayRun ? 1 : 0;  // no display
   SetPictureFill(TheSettings.picture == PICTURE_FILL_SCREEN);

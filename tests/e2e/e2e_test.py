@@ -304,9 +304,15 @@ class XvfbGame(unittest.TestCase):
 
     def wait_exit(self):
         try:
-            return self.game.wait(timeout=60)
+            status = self.game.wait(timeout=60)
         except subprocess.TimeoutExpired:
             self.fail("the game did not end")
+        if status != 0:  # the game's own words say why; the folder goes with the test
+            self.log.flush()
+            with open(self.log.name, "rb") as f:
+                sys.stderr.write("game exited %d; its output:\n%s\n"
+                                 % (status, f.read().decode(errors="replace")))
+        return status
 
     def save_bytes(self):
         with open(os.path.join(self.dir, "save.dat"), "rb") as f:

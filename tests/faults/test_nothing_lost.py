@@ -14,6 +14,10 @@
 #                    empty
 #   temporaries      the stale temporaries of dead saves are swept from the game's own folders
 #                    at start; a --replay run leaves the temporaries beside its file alone
+#   late_x_error     an X request that fails only as SDL closes its video (as a wake-up sent to
+#                    the damaged-file dialog's window once it is gone does): the process still
+#                    ends with status 0, its records saved (Xlib's own handler would end it
+#                    with 1); run through the small program PROBE, the fifth argument
 #   wayland          the game under a Wayland compositor (weston's X11 backend inside Xvfb,
 #                    whose seat takes XTEST input): it plays, and a compositor that goes away
 #                    mid-game leaves its record and its replay saved (skipped without weston)
@@ -324,6 +328,18 @@ def wayland(game, data):
         folder.remove()
 
 
+def late_x_error(game, data, probe):
+    folder = Folder(data)
+    run = GameRun(game, folder.path).start_x()
+    try:
+        done = subprocess.run([probe], env=run.env, capture_output=True, text=True, timeout=120)
+        check(done.returncode == 0, "an X error read as SDL closed left status %d (0 expected)%s"
+              % (done.returncode, ": " + done.stderr.strip() if done.stderr.strip() else ""))
+    finally:
+        run.stop()
+        folder.remove()
+
+
 def main():
     case, game, data = sys.argv[1:4]
     game = os.path.abspath(game)
@@ -331,7 +347,8 @@ def main():
         print("skipped: Xvfb or xdotool is missing")
         sys.exit(SKIP)
     {"two_games": two_games, "closed_mid_game": closed_mid_game, "odd_slots": odd_slots,
-     "damaged_save": damaged_save, "temporaries": temporaries, "wayland": wayland}[case](
+     "damaged_save": damaged_save, "temporaries": temporaries, "wayland": wayland,
+     "late_x_error": lambda g, d: late_x_error(g, d, os.path.abspath(sys.argv[4]))}[case](
         game, data)
     print("PASS")
 
