@@ -9,7 +9,8 @@
 #include "platform/display_loss.h"
 
 namespace {
-constexpr unsigned long NO_SUCH_WINDOW = 0x1fffffUL;  // an id of the server's own range, never a window
+// An id of the server's own range (a client's start at 0x200000): never a window.
+constexpr unsigned long NO_SUCH_WINDOW = 0x1fffffUL;
 }
 
 int main() {
