@@ -11,7 +11,7 @@
 namespace {
 // An id of the server's own range (a client's start at 0x200000): never a window.
 constexpr unsigned long NO_SUCH_WINDOW = 0x1fffffUL;
-}
+}  // namespace
 
 int main() {
   WatchXErrorsFromTheStart();
