@@ -161,6 +161,7 @@ Writer writer;
 void Finish(const WriterJob& job);
 bool Finishes(const WriterJob& job);
 
+#ifndef __EMSCRIPTEN__  // the page starts no writer (see PosixStartWriter)
 void WriterLoop() {
   std::unique_lock<std::mutex> hold(writer.lock);
   while (true) {
@@ -175,6 +176,7 @@ void WriterLoop() {
     writer.changed.notify_all();
   }
 }
+#endif
 
 // Says (once a run) that a replace the writer was given failed; on the caller's thread.
 void TellFailure(std::unique_lock<std::mutex>&) {
