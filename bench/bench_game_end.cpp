@@ -2,9 +2,8 @@
 // replays, written, compared with the mode's best and its record updated, in a replays
 // folder that also holds 100,000 other files, every slot and the best file a replay of a
 // typical game, or of the largest size (the worst a folder can be). The longest of those
-// frames is
-// reported as longest_ms; the start's one sweep of stale temporaries over the same folder
-// is measured apart.
+// frames is reported as longest_ms; the start's one sweep of stale temporaries and its one
+// reading of the game's own files over the same folder are measured apart.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +21,7 @@
 #include "platform/files.h"
 #include "ports/ports.h"
 #include "program/program.h"
+#include "replay/recorder.h"
 #include "replay/replay_file.h"
 #include "replay/replays.h"
 #include "support/random_keys.h"
@@ -84,9 +84,12 @@ void BM_GameEndFrame(benchmark::State& state) {
   ResetProgram();
   UsePosixFiles();
   InstallReplays();
+  RecorderLearnFolder();  // what the start reads of the folder, once
+  PosixStartWriter();     // as while the game's frames run
   fakes::UseRandomKeys();
   SetSoundSink(nullptr);
   double longest = 0;
+  double longestFlush = 0;  // the writer's longest flush after a game's end
   for (auto _ : state) {
     state.PauseTiming();
     int32_t* held = fakes::RandomHeld();
@@ -105,9 +108,20 @@ void BM_GameEndFrame(benchmark::State& state) {
     state.PauseTiming();
     held[VK_ESCAPE_CODE] = 0;
     RunToPacePoint();
+    // The writer flushes the replay meanwhile, as in the second at least that a game lasts
+    // (these frames are not paced); how long that takes is the flush's, not a frame's.
+    const auto flushing = std::chrono::steady_clock::now();
+    PosixFinishWrites();
+    const double flush =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - flushing)
+            .count();
+    if (flush > longestFlush) longestFlush = flush;
+    PosixStartWriter();
     state.ResumeTiming();
   }
+  PosixFinishWrites();
   state.counters["longest_ms"] = longest;
+  state.counters["flush_longest_ms"] = longestFlush;
 }
 BENCHMARK(BM_GameEndFrame)->Unit(benchmark::kMillisecond)->Iterations(60)->Arg(0)->Arg(1);
 
@@ -117,6 +131,19 @@ void BM_StartSweep(benchmark::State& state) {
   for (auto _ : state) PosixSweepTemporaries(REPLAY_FOLDER, nullptr);
 }
 BENCHMARK(BM_StartSweep)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What the start reads once so that a game's end reads only what changed: the twenty slots
+// and the best files, every one a replay of the largest size.
+void BM_StartLearn(benchmark::State& state) {
+  MakeFolder(true);
+  ResetProgram();
+  UsePosixFiles();
+  for (auto _ : state) {
+    ResetRecorder();  // nothing known: every file read again
+    RecorderLearnFolder();
+  }
+}
+BENCHMARK(BM_StartLearn)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

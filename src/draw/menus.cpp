@@ -1,6 +1,7 @@
 // The OPTIONS screen, its list of keys and the PRACTICE choice, drawn like the title: the
 // heading in the title's letters, one row a line with the title's bar under the chosen one,
-// labels and values in the results table's colours, and a line of keys at the bottom.
+// labels and values in the results table's colours, and a line of keys at the bottom; the
+// texts in the player's language, each language in the LANGUAGE row by its own name.
 #include <cstdio>
 #include <cstring>
 
@@ -37,27 +38,43 @@ constexpr int32_t HINT_HEIGHT = 12;                     // pixels, 6 a character
 constexpr int32_t HINT_Y = 452;
 constexpr int32_t TEXT_BYTES = 48;
 
+// A language by its own name, the same in every language; an unknown one by its code.
+struct LanguageName {
+  const char* code;  // as po/LINGUAS names it
+  const char* name;  // UTF-8
+};
+constexpr LanguageName LANGUAGE_NAMES[] = {
+    {"en", "English"}, {"ja", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"},  // 日本語
+};
+
+const char* OwnName(const char* code) {
+  for (const LanguageName& n : LANGUAGE_NAMES)
+    if (std::strcmp(n.code, code) == 0) return n.name;
+  return code;
+}
+
+// The menus' texts are the player's language (UTF-8), laid out by their character cells.
 void Heading(Surface& target, const char* text) {
-  const int32_t x = (SCREEN_WIDTH - TextLength(text) * (HEADING_HEIGHT / 2)) / 2;
-  DrawLabel(target, HEADING_HEIGHT, 2, WEIGHT_BOLD, NO_UNDERLINE, x, HEADING_Y, BK_TRANSPARENT,
-            HEADING_COLOUR, text);
+  const int32_t x = (SCREEN_WIDTH - MessageCells(text) * (HEADING_HEIGHT / 2)) / 2;
+  DrawMessage(target, HEADING_HEIGHT, 2, WEIGHT_BOLD, NO_UNDERLINE, x, HEADING_Y, BK_TRANSPARENT,
+              HEADING_COLOUR, text);
 }
 
 void Hint(Surface& target, const char* text, Colour colour) {
-  const int32_t x = (SCREEN_WIDTH - TextLength(text) * (HINT_HEIGHT / 2)) / 2;
-  DrawLabel(target, HINT_HEIGHT, 2, WEIGHT_NORMAL, NO_UNDERLINE, x, HINT_Y, BK_TRANSPARENT, colour,
-            text);
+  const int32_t x = (SCREEN_WIDTH - MessageCells(text) * (HINT_HEIGHT / 2)) / 2;
+  DrawMessage(target, HINT_HEIGHT, 2, WEIGHT_NORMAL, NO_UNDERLINE, x, HINT_Y, BK_TRANSPARENT,
+              colour, text);
 }
 
 // One row: the label at the left, the value ending at the right; on the bar when chosen.
 void Row(Surface& target, int32_t top, bool chosen, const char* label, const char* value) {
   if (chosen) FillRect(target, 0, top, SCREEN_WIDTH, top + BAR_HEIGHT, BAR_COLOUR);
   const int32_t y = top + (BAR_HEIGHT - LABEL_HEIGHT) / 2;
-  DrawLabel(target, LABEL_HEIGHT, 2, WEIGHT_NORMAL, NO_UNDERLINE, 20, y, BK_OPAQUE, LABEL_COLOUR,
-            label);
+  DrawMessage(target, LABEL_HEIGHT, 2, WEIGHT_NORMAL, NO_UNDERLINE, 20, y, BK_OPAQUE, LABEL_COLOUR,
+              label);
   if (value[0] != '\0')
-    DrawLabel(target, LABEL_HEIGHT, 2, WEIGHT_NORMAL, NO_UNDERLINE,
-              340 - TextLength(value) * (LABEL_HEIGHT / 2), y, BK_OPAQUE, VALUE_COLOUR, value);
+    DrawMessage(target, LABEL_HEIGHT, 2, WEIGHT_NORMAL, NO_UNDERLINE,
+                340 - MessageCells(value) * (LABEL_HEIGHT / 2), y, BK_OPAQUE, VALUE_COLOUR, value);
 }
 
 void OnOff(char (&out)[TEXT_BYTES], int32_t on) {
@@ -109,6 +126,10 @@ void OptionValue(int32_t row, char (&out)[TEXT_BYTES]) {
     case OPTION_KEYS:
       std::snprintf(out, sizeof out, ">");
       break;
+    case OPTION_LANGUAGE:
+      std::snprintf(out, sizeof out, "%.*s", TEXT_BYTES - 1,
+                    s.language[0] != '\0' ? OwnName(s.language) : Tr("AUTO"));
+      break;
     default:
       break;
   }
@@ -117,7 +138,7 @@ void OptionValue(int32_t row, char (&out)[TEXT_BYTES]) {
 constexpr const char* OPTION_LABELS[OPTION_ROWS] = {
     TR_NOOP("MUSIC"),   TR_NOOP("EFFECTS"),    TR_NOOP("WINDOW SCALE"), TR_NOOP("FULLSCREEN"),
     TR_NOOP("PICTURE"), TR_NOOP("KEY REPEAT"), TR_NOOP("REPEAT DELAY"), TR_NOOP("REPEAT RATE"),
-    TR_NOOP("KEYS"),    TR_NOOP("RESET ALL"),  TR_NOOP("BACK"),
+    TR_NOOP("KEYS"),    TR_NOOP("LANGUAGE"),   TR_NOOP("RESET ALL"),    TR_NOOP("BACK"),
 };
 
 // A controller button the way its face shows it.
@@ -160,8 +181,8 @@ void DrawKeyList(Surface& target) {
   Heading(target, Tr("KEYS"));
   const char* heads[KEY_SLOTS] = {Tr("KEY"), Tr("KEY"), Tr("PAD")};
   for (int32_t slot = 0; slot < KEY_SLOTS; ++slot)
-    DrawLabel(target, SLOT_HEIGHT, 2, WEIGHT_NORMAL, NO_UNDERLINE, SLOT_X[slot], KEY_ROW_TOP - 20,
-              BK_TRANSPARENT, HINT_COLOUR, heads[slot]);
+    DrawMessage(target, SLOT_HEIGHT, 2, WEIGHT_NORMAL, NO_UNDERLINE, SLOT_X[slot], KEY_ROW_TOP - 20,
+                BK_TRANSPARENT, HINT_COLOUR, heads[slot]);
   for (int32_t row = 0; row < KEY_ROWS; ++row) {
     const int32_t top = KEY_ROW_TOP + KEY_ROW_PIXELS * row;
     const bool chosen = row == OptionsMenu.keyRow;

@@ -4,6 +4,8 @@
 // slot; a key the game keeps or another action has is refused with a word.
 #include "flow/options_screen.h"
 
+#include <cstring>
+
 #include "flow/keys.h"
 #include "game/settings.h"
 #include "ports/ports.h"
@@ -39,6 +41,22 @@ int32_t Step(int32_t value, int32_t by, int32_t low, int32_t high) {
 
 void Changed() {
   ApplySettings();
+  SendSound("play ppp from 0");
+}
+
+// The language after the setting's, by steps of one round "auto" and the offered ones.
+void StepLanguage(Settings& s, int32_t by) {
+  const int32_t count = OfferedLanguageCount();
+  int32_t at = -1;  // "auto"
+  for (int32_t i = 0; i < count; ++i)
+    if (const char* code = OfferedLanguage(i);
+        code != nullptr && std::strcmp(code, s.language) == 0)
+      at = i;
+  const int32_t next = ((at + 1 + by) % (count + 1) + count + 1) % (count + 1) - 1;
+  if (next == at) return;
+  const char* code = next >= 0 ? OfferedLanguage(next) : nullptr;
+  SetLanguageSetting(s, code, code != nullptr ? static_cast<int32_t>(std::strlen(code)) : 0);
+  ApplyLanguageSetting();
   SendSound("play ppp from 0");
 }
 
@@ -97,9 +115,13 @@ void OptionsRowFrame(const Moves& m) {
         SendSound("play ppp from 0");
       }
       break;
+    case OPTION_LANGUAGE:
+      if (flip) StepLanguage(s, by != 0 ? by : 1);
+      break;
     case OPTION_RESET_ALL:
       if (m.act) {
         s = DefaultSettings();
+        ApplyLanguageSetting();
         Changed();
       }
       break;

@@ -9,8 +9,9 @@
 // The rows of the options, top to bottom.
 constexpr int32_t OPTION_MUSIC = 0, OPTION_EFFECTS = 1, OPTION_SCALE = 2, OPTION_FULLSCREEN = 3,
                   OPTION_PICTURE = 4, OPTION_REPEAT = 5, OPTION_REPEAT_DELAY = 6,
-                  OPTION_REPEAT_RATE = 7, OPTION_KEYS = 8, OPTION_RESET_ALL = 9, OPTION_BACK = 10;
-constexpr int32_t OPTION_ROWS = 11;
+                  OPTION_REPEAT_RATE = 7, OPTION_KEYS = 8, OPTION_LANGUAGE = 9,
+                  OPTION_RESET_ALL = 10, OPTION_BACK = 11;
+constexpr int32_t OPTION_ROWS = 12;
 // The list of keys: one row per action, then "reset keys" and "back"; three slots a row.
 // Their state is OptionsMenu (game/game_state.h).
 constexpr int32_t KEY_ROW_RESET = 9, KEY_ROW_BACK = 10, KEY_ROWS = 11;

@@ -182,6 +182,12 @@ bool ParseButton(const char* v, int32_t length, ActionKeys& keys) {
   return true;
 }
 
+// "auto" or an offered language's code.
+bool ParseLanguage(const char* v, int32_t length, Settings& s) {
+  if (SameWord(v, length, "auto")) return SetLanguageSetting(s, nullptr, 0);
+  return length > 0 && SetLanguageSetting(s, v, length);
+}
+
 // One "key = value" line; false when it cannot be used.
 bool ReadLine(const char* key, int32_t keyLength, const char* v, int32_t length, Settings& s) {
   auto is = [&](const char* name) { return SameWord(key, keyLength, name); };
@@ -191,6 +197,7 @@ bool ReadLine(const char* key, int32_t keyLength, const char* v, int32_t length,
   if (is("mute")) return ParseSwitch(v, length, s.muted);
   if (is("fullscreen")) return ParseSwitch(v, length, s.fullscreen);
   if (is("key_repeat")) return ParseSwitch(v, length, s.keyRepeat);
+  if (is("language")) return ParseLanguage(v, length, s);
   if (is("window_scale")) {
     if (SameWord(v, length, "auto")) return s.windowScale = WINDOW_SCALE_AUTO, true;
     return ParseNumber(v, length, 1, WINDOW_SCALE_LIMIT, s.windowScale);
@@ -251,6 +258,25 @@ Settings DefaultSettings() {
 
 void DefaultKeys(Settings& settings) {
   for (int32_t a = 0; a < ACTION_COUNT; ++a) settings.actions[a] = ACTIONS[a].keys;
+}
+
+bool ApplyLanguageSetting() {
+  return ChooseLanguage(TheSettings.language[0] != '\0' ? TheSettings.language : nullptr);
+}
+
+bool SetLanguageSetting(Settings& settings, const char* code, int32_t length) {
+  const char* offered = nullptr;
+  for (int32_t i = 0; code != nullptr && length > 0 && i < OfferedLanguageCount(); ++i) {
+    const char* candidate = OfferedLanguage(i);
+    if (candidate != nullptr && SameWord(code, length, candidate)) offered = candidate;
+  }
+  if (code != nullptr && length > 0 &&
+      (offered == nullptr || std::strlen(offered) >= sizeof settings.language))
+    return false;
+  // Whole-array writes, so that two equal settings are equal byte for byte.
+  std::memset(settings.language, 0, sizeof settings.language);
+  if (offered != nullptr) std::memcpy(settings.language, offered, std::strlen(offered));
+  return true;
 }
 
 int32_t ActionCode(int32_t action) { return ACTIONS[action].code; }
@@ -382,6 +408,7 @@ int32_t WriteSettingsText(const Settings& s, char* out, int32_t capacity) {
   put("key_repeat = %s\n", onOff(s.keyRepeat));
   put("key_repeat_delay = %d\n", s.repeatDelay * FRAME_MS);
   put("key_repeat_rate = %d\n", s.repeatRate * FRAME_MS);
+  put("language = %s\n", s.language[0] != '\0' ? s.language : "auto");
   for (int32_t a = 0; a < ACTION_COUNT; ++a) {
     const ActionKeys& k = s.actions[a];
     const char* first = KeyName(k.keys[0]);

@@ -14,6 +14,7 @@ constexpr int32_t REPEAT_DELAY_MIN = 5, REPEAT_DELAY_MAX = 50;  // frames, 100..
 constexpr int32_t REPEAT_RATE_MIN = 1, REPEAT_RATE_MAX = 25;    // frames, 20..500 ms
 constexpr int32_t REPEAT_DELAY_DEFAULT = 15;                    // frames, 300 ms
 constexpr int32_t REPEAT_RATE_DEFAULT = 4;                      // frames, 80 ms
+constexpr int32_t LANGUAGE_BYTES = 16;  // a language's code with its zero, "pt_BR" fits
 
 // The actions a player can give other keys, in the order the options list them.
 constexpr int32_t ACTION_UP = 0, ACTION_DOWN = 1, ACTION_LEFT = 2, ACTION_RIGHT = 3,
@@ -46,12 +47,14 @@ struct Settings {
   int32_t keyRepeat;                 // 1: a held arrow moves the cursor on
   int32_t repeatDelay;               // frames before the first repeat
   int32_t repeatRate;                // frames between repeats
+  char language[LANGUAGE_BYTES];     // an offered language's code, "" for the environment's
   ActionKeys actions[ACTION_COUNT];  // by ACTION_*
 };
 
 extern Settings TheSettings;  // the settings in effect
 // The game as it comes: full volumes, automatic scale, a window, whole pixels, no repeat,
-// arrows, Z, X, C, P (and Pause), Escape and the controller's usual buttons.
+// the environment's language, arrows, Z, X, C, P (and Pause), Escape and the controller's
+// usual buttons.
 Settings DefaultSettings();
 void DefaultKeys(Settings& settings);  // only the keys and buttons back to the defaults
 
@@ -62,6 +65,13 @@ int32_t ActionSecondCode(int32_t action);
 // The action whose code this is, or -1.
 int32_t ActionOfCode(int32_t code);
 const char* ActionName(int32_t action);  // "UP", "VANISH NOW", ... (source text)
+
+// The language setting put into effect through the language door: its code, or the
+// environment's choice when it has none.
+bool ApplyLanguageSetting();
+// Sets the language setting to an offered language's code (its own spelling), or to none
+// for nullptr and ""; false, leaving it alone, for a code that is not offered.
+bool SetLanguageSetting(Settings& settings, const char* code, int32_t length);
 
 // Names: of a keyboard key ("Z", "Up", "Keypad 8") and of a controller button ("A",
 // "Start"), as the settings file and the options show them; nullptr for a code without.

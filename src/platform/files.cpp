@@ -3,7 +3,8 @@
 // gives it the old file's permissions and owner, and renames it over the old file only once
 // it is complete on disk; temporaries of replaces that died are swept when asked (at start). A
 // file nobody may write is left alone; in a folder that cannot take a temporary file, a
-// writable file gets the new bytes in place.
+// writable file gets the new bytes in place. While the frames run, a writer thread does the
+// flushes and renames, so that no frame waits for the disk.
 #include "platform/files.h"
 
 #include <dirent.h>
@@ -14,9 +15,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <thread>
 
 #include "ports/ports.h"
 
@@ -126,6 +130,134 @@ bool StaleTemporary(const char* name, const char* base) {
 
 }  // namespace
 
+namespace {
+
+// The writer: while it runs, a replace writes its temporary file on the caller's frame and
+// leaves the flushes and the rename to this thread, in order, and a folder's lock is given
+// back only once the replaces before it are done, so another game still numbers after them.
+// Whatever reads, stamps, removes or locks a file that is still being written waits for it.
+constexpr int32_t WRITER_JOBS = 8;  // replaces and unlocks waiting at once; more wait for room
+
+struct WriterJob {
+  int fd;                   // the temporary's descriptor, or the lock's when temp is empty
+  char temp[PATH_BYTES];    // the temporary file; "" for an unlock
+  char target[PATH_BYTES];  // the file it replaces
+};
+
+struct Writer {
+  std::mutex lock;
+  std::condition_variable changed;  // a job was added or finished, or the writer stops
+  std::thread thread;
+  bool running = false;          // replaces are finished by the thread
+  bool stopping = false;         // the thread finishes what it has and ends
+  WriterJob jobs[WRITER_JOBS];   // waiting, oldest at first
+  int32_t first = 0;             // the oldest job's place
+  int32_t count = 0;             // jobs waiting, the one being done included
+  char failed[PATH_BYTES] = "";  // the first file the thread could not replace, not yet said
+  bool failureTold = false;      // a failed replace was said this run
+};
+Writer writer;
+
+void Finish(const WriterJob& job);
+bool Finishes(const WriterJob& job);
+
+void WriterLoop() {
+  std::unique_lock<std::mutex> hold(writer.lock);
+  while (true) {
+    writer.changed.wait(hold, [] { return writer.count > 0 || writer.stopping; });
+    if (writer.count == 0) return;
+    const WriterJob& job = writer.jobs[writer.first];
+    hold.unlock();
+    Finish(job);  // its slot stays taken, so nobody overwrites it meanwhile
+    hold.lock();
+    writer.first = (writer.first + 1) % WRITER_JOBS;
+    --writer.count;
+    writer.changed.notify_all();
+  }
+}
+
+// Says (once a run) that a replace the writer was given failed; on the caller's thread.
+void TellFailure(std::unique_lock<std::mutex>&) {
+  if (writer.failed[0] == '\0') return;
+  char line[PATH_BYTES + 64];
+  std::snprintf(line, sizeof line, "%s could not be written: its new bytes are lost",
+                writer.failed);
+  writer.failed[0] = '\0';
+  if (writer.failureTold) return;
+  writer.failureTold = true;
+  ReportProblem(line);
+}
+
+// Waits until no job waits for target ("" : for any file).
+void WaitFor(const char* target) {
+  std::unique_lock<std::mutex> hold(writer.lock);
+  auto pending = [target] {
+    for (int32_t i = 0; i < writer.count; ++i) {
+      const WriterJob& job = writer.jobs[(writer.first + i) % WRITER_JOBS];
+      if (target[0] == '\0' || std::strcmp(job.target, target) == 0) return true;
+    }
+    return false;
+  };
+  writer.changed.wait(hold, [&] { return !pending(); });
+  TellFailure(hold);
+}
+
+// Whether the writer has anything left; cheap, for the doors that wait only when it has.
+bool WriterBusy() {
+  std::lock_guard<std::mutex> hold(writer.lock);
+  return writer.count > 0;
+}
+
+// Waits for the writer's replaces of the file path leads to, if it has any.
+void WaitForWritesTo(const char* path) {
+  if (!WriterBusy()) return;
+  char target[PATH_BYTES];
+  if (!ResolveLinks(path, target, sizeof target)) return;
+  WaitFor(target);
+}
+
+// The job goes to the writer; false when it does not run (the caller does it itself).
+bool Hand(int fd, const char* temp, const char* target) {
+  std::unique_lock<std::mutex> hold(writer.lock);
+  if (!writer.running) return false;
+  writer.changed.wait(hold, [] { return writer.count < WRITER_JOBS; });
+  WriterJob& job = writer.jobs[(writer.first + writer.count) % WRITER_JOBS];
+  job.fd = fd;
+  std::snprintf(job.temp, sizeof job.temp, "%s", temp);
+  std::snprintf(job.target, sizeof job.target, "%s", target);
+  ++writer.count;
+  writer.changed.notify_all();
+  TellFailure(hold);
+  return true;
+}
+
+}  // namespace
+
+void PosixStartWriter() {
+  std::lock_guard<std::mutex> hold(writer.lock);
+  if (writer.running) return;
+#ifndef __EMSCRIPTEN__  // the browser's page has no threads: its replaces finish at once
+  writer.running = true;
+  writer.stopping = false;
+  writer.thread = std::thread(WriterLoop);
+#endif
+}
+
+bool PosixFinishWrites() {
+  {
+    std::lock_guard<std::mutex> hold(writer.lock);
+    if (!writer.running) return true;
+    writer.stopping = true;
+    writer.changed.notify_all();
+  }
+  writer.thread.join();
+  std::unique_lock<std::mutex> hold(writer.lock);
+  writer.running = false;
+  const bool written = writer.failed[0] == '\0';
+  TellFailure(hold);
+  return written;
+}
+
 // A replace killed between creating its temporary file and renaming it leaves that file
 // behind; the folder would fill with them over many crashes. Those whose process no
 // longer exists are removed.
@@ -154,6 +286,7 @@ void UsePosixFiles() {
   SetFileDoor(PosixReadFile, PosixReplaceFile);
   SetFolderMaker(PosixMakeFolder);
   SetFileStampDoor(PosixFileStamp, PosixRemoveFile);
+  SetFileIdentityDoor(PosixFileIdentity);
   SetFolderLock(PosixLockFolder, PosixUnlockFolder);
   SetFileKeeper(PosixKeepAside);
 }
@@ -162,6 +295,7 @@ void UsePosixFiles() {
 // lock on one of them would be on a file that is gone after the other game's save, and a
 // lock file would be one more file in the player's folder.
 int32_t PosixLockFolder(const char* path) {
+  if (WriterBusy()) WaitFor("");  // the writer may still hold this folder's last lock
   char target[PATH_BYTES];
   if (!ResolveLinks(path, target, sizeof target)) return -1;
   char dir[PATH_BYTES];
@@ -179,15 +313,16 @@ int32_t PosixLockFolder(const char* path) {
 }
 
 void PosixUnlockFolder(int32_t handle) {
-  if (handle < 0) return;
+  if (handle < 0 || Hand(handle, "", "")) return;
   flock(handle, LOCK_UN);
   close(handle);
 }
 
 // Renamed without ever replacing another file (renameat2's RENAME_NOREPLACE, or a hard
-// link and an unlink where the file system or the C library has no such rename). Through symbolic links the
-// file they lead to is moved; the links stay.
+// link and an unlink where the file system or the C library has no such rename). Through symbolic
+// links the file they lead to is moved; the links stay.
 bool PosixKeepAside(const char* path, const char* suffix, char* kept, int32_t keptBytes) {
+  if (WriterBusy()) WaitFor("");
   char target[PATH_BYTES];
   if (!ResolveLinks(path, target, sizeof target)) return false;
   for (int32_t n = 0; n < KEEP_NAMES; ++n) {
@@ -217,6 +352,7 @@ bool PosixKeepAside(const char* path, const char* suffix, char* kept, int32_t ke
 // Opened without blocking, so a FIFO (or a device) of that name cannot hang the caller; what
 // is not a plain file holds no bytes (a folder opens for reading on Linux too).
 int32_t PosixReadFile(const char* path, uint8_t* bytes, int32_t capacity) {
+  WaitForWritesTo(path);
   const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return -1;
   struct stat info;
@@ -276,17 +412,49 @@ bool PosixReplaceFile(const char* path, const uint8_t* bytes, int32_t count) {
     return exists && folderRefused && ReplaceInPlace(target, bytes, count);
   }
   if (exists) KeepPermissions(fd, old);
-  bool ok = WriteAll(fd, bytes, static_cast<size_t>(count)) && fsync(fd) == 0;
-  ok = (close(fd) == 0) && ok;
-  if (ok && beforeRename != nullptr) ok = beforeRename(temp);
-  if (ok) ok = std::rename(temp, target) == 0;
-  if (!ok) {
+  if (!WriteAll(fd, bytes, static_cast<size_t>(count))) {
+    close(fd);
     unlink(temp);
     return false;
   }
-  SyncFolder(target);
+  if (Hand(fd, temp, target)) return true;
+  WriterJob job;
+  job.fd = fd;
+  std::snprintf(job.temp, sizeof job.temp, "%s", temp);
+  std::snprintf(job.target, sizeof job.target, "%s", target);
+  return Finishes(job);
+}
+
+namespace {
+
+// The new bytes flushed, renamed over the old file and the folder flushed; false, the
+// temporary gone and the old file as it was, on any failure.
+bool Finishes(const WriterJob& job) {
+  bool ok = fsync(job.fd) == 0;
+  ok = (close(job.fd) == 0) && ok;
+  if (ok && beforeRename != nullptr) ok = beforeRename(job.temp);
+  if (ok) ok = std::rename(job.temp, job.target) == 0;
+  if (!ok) {
+    unlink(job.temp);
+    return false;
+  }
+  SyncFolder(job.target);
   return true;
 }
+
+void Finish(const WriterJob& job) {
+  if (job.temp[0] == '\0') {
+    flock(job.fd, LOCK_UN);
+    close(job.fd);
+    return;
+  }
+  if (Finishes(job)) return;
+  std::lock_guard<std::mutex> hold(writer.lock);
+  if (writer.failed[0] == '\0')
+    std::snprintf(writer.failed, sizeof writer.failed, "%s", job.target);
+}
+
+}  // namespace
 
 void SetReplaceBeforeRenameHook(ReplaceBeforeRenameHook hook) { beforeRename = hook; }
 
@@ -298,7 +466,20 @@ bool PosixMakeFolder(const char* path) {
   return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool PosixFileIdentity(const char* path, FileIdentity& identity) {
+  WaitForWritesTo(path);
+  struct stat info;
+  if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  constexpr int64_t NS = 1000000000;  // nanoseconds in a second
+  identity = FileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+                          static_cast<int64_t>(info.st_size),
+                          static_cast<int64_t>(info.st_mtim.tv_sec) * NS + info.st_mtim.tv_nsec,
+                          static_cast<int64_t>(info.st_ctim.tv_sec) * NS + info.st_ctim.tv_nsec};
+  return true;
+}
+
 bool PosixFileStamp(const char* path, FileStamp& stamp) {
+  WaitForWritesTo(path);
   struct stat info;
   if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return false;
   struct tm local;
@@ -309,6 +490,7 @@ bool PosixFileStamp(const char* path, FileStamp& stamp) {
 }
 
 bool PosixRemoveFile(const char* path) {
+  if (WriterBusy()) WaitFor("");
   struct stat info;
   if (lstat(path, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))) return false;
   return unlink(path) == 0;

@@ -21,6 +21,8 @@ void PosixSweepTemporaries(const char* folder, const char* base);
 // regular one, has no write permission or may not be written by us. In a folder that may not
 // take the temporary file, a writable file is written in place instead (not atomic).
 bool PosixReplaceFile(const char* path, const uint8_t* bytes, int32_t count);
+// The identity of the regular file path leads to (stat); false for anything else.
+bool PosixFileIdentity(const char* path, FileIdentity& identity);
 // The local time of the regular file's last change; false for anything else.
 bool PosixFileStamp(const char* path, FileStamp& stamp);
 // unlink of a regular file (a symbolic link is not followed, a folder never removed).
@@ -33,6 +35,15 @@ void PosixUnlockFolder(int32_t handle);
 bool PosixKeepAside(const char* path, const char* suffix, char* kept, int32_t keptBytes);
 // mkdir with mode 0755; true when path is a folder afterwards (also one made before).
 bool PosixMakeFolder(const char* path);
+
+// Starts the writer: from then on a replace returns once the new bytes are in the temporary
+// file, and a thread flushes and renames it (and gives back the folder locks taken around
+// it) in order; every read, stamp, removal and lock of a file still being written waits for
+// it. A replace the thread could not finish is said once a run, on the next door's call.
+void PosixStartWriter();
+// Waits for everything the writer was given and stops it (replaces are done on the caller's
+// thread again); false when one of its replaces failed.
+bool PosixFinishWrites();
 
 // For tests: called once the new bytes are on disk in the temporary file and before it
 // replaces the old one; returning false makes the replace fail there, as an interruption.

@@ -22,7 +22,7 @@
 #include "platform/display_loss.h"
 #include "platform/files.h"
 #include "platform/gamepad.h"
-#include "platform/language.h"
+#include "platform/language_choice.h"
 #include "platform/options.h"
 #include "platform/settings_file.h"
 #include "platform/sound/sound.h"
@@ -49,6 +49,9 @@ void CloseSoundsAndSave() {
   for (const char* command : SOUND_CLOSE_COMMANDS) SendSound(command);
   SoundShutdown();
   SetSoundSink(nullptr);
+  // The replays and settings still being flushed are finished first; the closing step's own
+  // files are written on this thread, so what it reports is what is on disk.
+  PosixFinishWrites();
   TestEvent("saved %d", CoreClose(SAVE_FILE) ? 1 : 0);  // never in a --replay run
 }
 
@@ -122,6 +125,7 @@ int main(int argc, char** argv) {
   // A replay that cannot be played says why before any window opens.
   if (!CoreStart(options.replay, static_cast<uint32_t>(std::time(nullptr)))) return 1;
 
+  PlugLanguageDoor();  // before the settings, whose language must be one that ships
   UseSettingsFile(options.settings);
   LoadSettingsFile();
 
@@ -138,8 +142,13 @@ int main(int argc, char** argv) {
   SetWindowAwayHook(CoreAway);  // a game in play pauses when the player turns away
   TextLayerStartup();
   SetTextLayer(DrawTextRun);
-  SelectLanguage(options.language);  // before the first text: the dialog, the title
-  TestEvent("language %s", SelectedLanguage()[0] != '\0' ? SelectedLanguage() : "none");
+  // Before the first text (the dialog, the title): the command line's language comes
+  // before the remembered one, and that before the one the environment picks.
+  if (options.language != nullptr) {
+    ChooseLanguage(options.language);
+  } else {
+    ApplyLanguageSetting();
+  }
   SetControllerPresence(GamepadConnected);
   SetKeySource(BoundKeyDown);
   SetRawKeySource(VirtualKeyDown);
@@ -155,6 +164,8 @@ int main(int argc, char** argv) {
   GamepadStartup();
   if (options.howToPlay && !replayRun) CoreOpenHowToPlay();
   TestEvent("ready");
+  // While frames run, no frame waits for a file's flush (a game's end writes its replay).
+  PosixStartWriter();
   RunFrames();
   GamepadShutdown();
   CloseSoundsAndSave();

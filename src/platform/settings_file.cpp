@@ -71,3 +71,5 @@ void RememberFullscreen(bool on) {
   TheSettings.fullscreen = on ? 1 : 0;
   SaveSettingsFile();
 }
+
+void FollowFullscreenSetting(bool on) { TheSettings.fullscreen = on ? 1 : 0; }

@@ -15,3 +15,6 @@ void ApplySoundSettings();  // volumes and mute to the sound layer
 void ApplySettingsNow();
 void ToggleMute();                 // M: mute or unmute everything, remembered
 void RememberFullscreen(bool on);  // F11 or Alt+Enter changed the window, remembered
+// The options' fullscreen row follows the window the game really has (written when the
+// options close, as every row is).
+void FollowFullscreenSetting(bool on);

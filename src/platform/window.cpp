@@ -2,16 +2,19 @@
 // copy, scaled by a whole number with nearest-neighbour sampling and centred on black,
 // and only when the picture changed or the window lost what it showed; never paced by
 // vsync. Close box and signals both end the loop so the same closing step (and the
-// save) always runs.
+// save) always runs. On X11 fullscreen is asked of the window manager, never waited for,
+// and the game's idea of it follows the window as the manager answers.
 #include "platform/window.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <type_traits>
 
 #include "platform/display_loss.h"
 #include "platform/gamepad.h"
@@ -41,61 +44,239 @@ bool windowGone = false;                   // another program destroyed the wind
 
 void OnClosingSignal(int) { signalled = 1; }
 
-// Whether anyone can make the window fullscreen. On X11 only a window manager can, and it
-// says so: a live _NET_SUPPORTING_WM_CHECK window and _NET_WM_STATE_FULLSCREEN among its
-// _NET_SUPPORTED atoms. Without one, SDL would ask nobody and wait 100 ms for an answer
-// at every toggle while the game stands still, and then take the window for fullscreen.
-// Other drivers (Wayland's compositor, the dummy one) always can. libX11 is SDL's own.
-bool FullscreenGrantable() {
+// The libX11 calls the window makes beside SDL's own, from SDL's libX11.
+struct XCalls {
+  Atom (*intern)(Display*, const char*, int);
+  int (*get)(Display*, Window, Atom, long, long, int, Atom, Atom*, int*, unsigned long*,
+             unsigned long*, unsigned char**);
+  int (*release)(void*);
+  Window (*rootOf)(Display*);
+  Status (*send)(Display*, Window, int, long, XEvent*);
+  int (*change)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int);
+  int (*flush)(Display*);
+  Status (*getHints)(Display*, Window, XSizeHints*, long*);
+  void (*setHints)(Display*, Window, XSizeHints*);
+};
+
+// Those calls, or nullptr when libX11 lacks one.
+const XCalls* X11Calls() {
+  static XCalls calls{};
+  static bool looked = false, found = false;
+  if (!looked) {
+    looked = true;
+    void* x11 = SDL_LoadObject("libX11.so.6");
+    auto load = [x11](auto& call, const char* name) {
+      call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(SDL_LoadFunction(x11, name));
+      return call != nullptr;
+    };
+    found = x11 != nullptr && load(calls.intern, "XInternAtom") &&
+            load(calls.get, "XGetWindowProperty") && load(calls.release, "XFree") &&
+            load(calls.rootOf, "XDefaultRootWindow") && load(calls.send, "XSendEvent") &&
+            load(calls.change, "XChangeProperty") && load(calls.flush, "XFlush") &&
+            load(calls.getHints, "XGetWMNormalHints") && load(calls.setHints, "XSetWMNormalHints");
+    SDL_ClearError();
+  }
+  return found ? &calls : nullptr;
+}
+
+// The game window's X connection and window; false where the window is not X11's.
+bool X11Window(Display*& display, Window& xwindow) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-    return true;
-  using InternAtom = Atom (*)(Display*, const char*, int);
-  using GetProperty = int (*)(Display*, Window, Atom, long, long, int, Atom, Atom*, int*,
-                              unsigned long*, unsigned long*, unsigned char**);
-  using Free = int (*)(void*);
-  using RootOf = Window (*)(Display*);
-  static void* x11 = SDL_LoadObject("libX11.so.6");
-  auto intern = reinterpret_cast<InternAtom>(SDL_LoadFunction(x11, "XInternAtom"));
-  auto get = reinterpret_cast<GetProperty>(SDL_LoadFunction(x11, "XGetWindowProperty"));
-  auto release = reinterpret_cast<Free>(SDL_LoadFunction(x11, "XFree"));
-  auto rootOf = reinterpret_cast<RootOf>(SDL_LoadFunction(x11, "XDefaultRootWindow"));
-  SDL_ClearError();
-  if (intern == nullptr || get == nullptr || release == nullptr || rootOf == nullptr) return true;
-  Display* display = info.info.x11.display;
-  // The atoms of one property, or none; the caller frees what it gets.
-  auto atoms = [&](Window w, const char* name, Atom type, unsigned long& count) {
-    Atom actual = 0;
-    int format = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    count = 0;
-    if (get(display, w, intern(display, name, 0), 0, 1024, 0, type, &actual, &format, &count,
-            &after, &data) != Success ||
-        format != 32) {
-      if (data != nullptr) release(data);
-      count = 0;
-      return static_cast<unsigned long*>(nullptr);
-    }
-    return reinterpret_cast<unsigned long*>(data);
-  };
-  const Window root = rootOf(display);
-  unsigned long count = 0;
-  unsigned long* check = atoms(root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, count);
-  const Window wm = check != nullptr && count == 1 ? check[0] : 0;
-  if (check != nullptr) release(check);
-  unsigned long* live = wm != 0 ? atoms(wm, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, count) : nullptr;
-  const bool alive = live != nullptr && count == 1 && live[0] == wm;
-  if (live != nullptr) release(live);
-  if (!alive) return false;
-  unsigned long* supported = atoms(root, "_NET_SUPPORTED", XA_ATOM, count);
-  const Atom wanted = intern(display, "_NET_WM_STATE_FULLSCREEN", 0);
-  bool found = false;
-  for (unsigned long i = 0; supported != nullptr && i < count; ++i)
-    found = found || supported[i] == wanted;
-  if (supported != nullptr) release(supported);
-  return found;
+    return false;
+  display = info.info.x11.display;
+  xwindow = info.info.x11.window;
+  return true;
+}
+
+// The atoms of one property of w, into atoms (at most capacity); their count, 0 for none.
+int32_t AtomsOf(Display* display, Window w, const char* name, Atom type, Atom* atoms,
+                int32_t capacity) {
+  const XCalls* x = X11Calls();
+  Atom actual = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  int32_t n = 0;
+  if (x->get(display, w, x->intern(display, name, 0), 0, 1024, 0, type, &actual, &format, &count,
+             &after, &data) == Success &&
+      format == 32) {
+    const unsigned long* values = reinterpret_cast<const unsigned long*>(data);
+    for (; n < capacity && static_cast<unsigned long>(n) < count; ++n) atoms[n] = values[n];
+  }
+  if (data != nullptr) x->release(data);
+  return n;
+}
+
+constexpr int32_t STATE_ATOMS = 32;  // atoms of a window's _NET_WM_STATE looked at
+
+// Whether anyone can make the window fullscreen. On X11 only a window manager can, and it
+// says so: a live _NET_SUPPORTING_WM_CHECK window and _NET_WM_STATE_FULLSCREEN among its
+// _NET_SUPPORTED atoms. Without one, nobody would answer the request and the game must not
+// take the window for fullscreen. Other drivers (Wayland's compositor, the dummy one)
+// always can.
+bool FullscreenGrantable() {
+  Display* display = nullptr;
+  Window own = 0;
+  if (!X11Window(display, own) || X11Calls() == nullptr) return true;
+  const XCalls* x = X11Calls();
+  const Window root = x->rootOf(display);
+  Atom check[1] = {0}, live[1] = {0};
+  const Window wm =
+      AtomsOf(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, check, 1) == 1 ? check[0] : 0;
+  if (wm == 0 || AtomsOf(display, wm, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, live, 1) != 1 ||
+      live[0] != wm)
+    return false;
+  static Atom supported[1024];
+  const int32_t count = AtomsOf(display, root, "_NET_SUPPORTED", XA_ATOM, supported, 1024);
+  const Atom wanted = x->intern(display, "_NET_WM_STATE_FULLSCREEN", 0);
+  for (int32_t i = 0; i < count; ++i)
+    if (supported[i] == wanted) return true;
+  return false;
+}
+
+// Who asked for the last change of fullscreen, which decides what the answer changes
+// beside the window: the player's F11 is remembered, the options' row follows the window.
+enum class Asker { Start, Player, Settings };
+
+// On X11 fullscreen is asked of the window manager with the desktop's own request
+// (_NET_WM_STATE) and never waited for: the game goes on drawing, and its idea of
+// fullscreen changes only when the window really changes (the window manager's
+// _NET_WM_STATE names fullscreen and the window covers the display). A window manager
+// that ignores the request then costs nothing, and the game never claims what it has not.
+struct FullscreenAsk {
+  bool pending = false;  // an answer is awaited
+  bool wanted = false;   // what was asked for
+  Asker asker = Asker::Start;
+  int32_t frames = 0;  // frames left before an unanswered ask lapses
+};
+FullscreenAsk ask;
+constexpr int32_t ASK_FRAMES = 50;  // 50 frames, 1 s: an ask no answer followed has lapsed
+bool windowShown = false;           // the window was mapped: the manager takes requests now
+
+// The window keeps its size by the hints it gives the manager (smallest = largest); a
+// manager keeps to them even in fullscreen, so they are let go while fullscreen is asked for.
+void HoldWindowSize(Display* display, Window own, bool hold) {
+  const XCalls* x = X11Calls();
+  XSizeHints hints;
+  std::memset(&hints, 0, sizeof hints);
+  long supplied = 0;
+  x->getHints(display, own, &hints, &supplied);
+  if (hold) {
+    hints.flags |= PMinSize | PMaxSize;
+    hints.min_width = hints.max_width = SCREEN_WIDTH * windowScale;
+    hints.min_height = hints.max_height = SCREEN_HEIGHT * windowScale;
+  } else {
+    hints.flags &= ~(PMinSize | PMaxSize);
+  }
+  x->setHints(display, own, &hints);
+}
+
+// Asks the window manager: before the window is mapped, by the state it reads as it maps
+// it; afterwards, by the client message to the root window that EWMH describes.
+void AskWindowManager(Display* display, Window own, bool on) {
+  const XCalls* x = X11Calls();
+  const Atom state = x->intern(display, "_NET_WM_STATE", 0);
+  const Atom full = x->intern(display, "_NET_WM_STATE_FULLSCREEN", 0);
+  HoldWindowSize(display, own, !on);
+  if (!windowShown) {
+    Atom atoms[STATE_ATOMS + 1];
+    int32_t n = 0;
+    Atom now[STATE_ATOMS];
+    const int32_t count = AtomsOf(display, own, "_NET_WM_STATE", XA_ATOM, now, STATE_ATOMS);
+    for (int32_t i = 0; i < count; ++i)
+      if (now[i] != full) atoms[n++] = now[i];
+    if (on) atoms[n++] = full;
+    x->change(display, own, state, XA_ATOM, 32, PropModeReplace,
+              reinterpret_cast<const unsigned char*>(atoms), n);
+  } else {
+    XEvent e;
+    std::memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = own;
+    e.xclient.message_type = state;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = on ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+    e.xclient.data.l[1] = static_cast<long>(full);
+    e.xclient.data.l[3] = 1;  // asked by an application
+    x->send(display, x->rootOf(display), 0, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  }
+  x->flush(display);
+}
+
+// Whether the window is fullscreen now, as the window manager left it.
+bool ReallyFullscreen(Display* display, Window own) {
+  const Atom full = X11Calls()->intern(display, "_NET_WM_STATE_FULLSCREEN", 0);
+  Atom atoms[STATE_ATOMS];
+  const int32_t count = AtomsOf(display, own, "_NET_WM_STATE", XA_ATOM, atoms, STATE_ATOMS);
+  bool named = false;
+  for (int32_t i = 0; i < count; ++i) named = named || atoms[i] == full;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  SDL_Rect bounds;
+  return named && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) == 0 &&
+         width >= bounds.w && height >= bounds.h;
+}
+
+// The window at its own scale again, unless it is so already (SDL waits for a change that
+// does not come when it is).
+void RestoreWindowSize() {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  if (width != SCREEN_WIDTH * windowScale || height != SCREEN_HEIGHT * windowScale)
+    SDL_SetWindowSize(window, SCREEN_WIDTH * windowScale, SCREEN_HEIGHT * windowScale);
+}
+
+// The game's idea of fullscreen follows the window it has: drawn so at once, and what the
+// ask that led there changes beside (the player's F11 remembered, the options' row).
+void FollowWindow() {
+  Display* display = nullptr;
+  Window own = 0;
+  if (!windowShown || !X11Window(display, own) || X11Calls() == nullptr) return;
+  const bool now = ReallyFullscreen(display, own);
+  if (now == fullscreen) return;
+  fullscreen = now;
+  presentDue = true;
+  if (!now) {
+    HoldWindowSize(display, own, true);
+    RestoreWindowSize();
+  }
+  if (!ask.pending) return;
+  ask.pending = false;
+  if (ask.asker == Asker::Player) RememberFullscreen(now);
+  if (ask.asker == Asker::Settings) FollowFullscreenSetting(now);
+}
+
+// Once a frame: an ask no answer followed lapses, and the options' row shows the window
+// the game really has.
+void LapseAsk() {
+  if (!ask.pending || --ask.frames > 0) return;
+  FollowWindow();
+  if (!ask.pending) return;
+  ask.pending = false;
+  Display* display = nullptr;
+  Window own = 0;
+  if (!fullscreen && X11Window(display, own)) HoldWindowSize(display, own, true);
+  if (ask.asker == Asker::Settings) FollowFullscreenSetting(fullscreen);
+}
+
+void AskFullscreen(bool on, Asker asker) {
+  if (window == nullptr) return;
+  Display* display = nullptr;
+  Window own = 0;
+  if (X11Window(display, own) && X11Calls() != nullptr) {
+    if (on == fullscreen && !(ask.pending && ask.wanted != on)) return;
+    if (on && !FullscreenGrantable()) return;  // the window stays as it is, and so does the idea
+    AskWindowManager(display, own, on);
+    ask = FullscreenAsk{true, on, asker, ASK_FRAMES};
+    return;
+  }
+  if (on == fullscreen) return;
+  if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+  fullscreen = on;
+  if (!on) RestoreWindowSize();
+  presentDue = true;
 }
 
 // The scale asked for, or the largest that fits when none is, or (with lower) when it is
@@ -157,9 +338,13 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
       closeAsked = true;
       break;
     case SDL_WINDOWEVENT_EXPOSED:
+      presentDue = true;
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:
       presentDue = true;
+      FollowWindow();
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -193,6 +378,12 @@ void HandleSystemEvent(const SDL_SysWMmsg* message) {
   if (e.type == DestroyNotify && window != nullptr && SDL_GetWindowWMInfo(window, &info) &&
       info.subsystem == SDL_SYSWM_X11 && e.xdestroywindow.window == info.info.x11.window)
     windowGone = true;
+  // The window manager's answer to a fullscreen ask, or a change of its own.
+  if (e.type == PropertyNotify && window != nullptr && SDL_GetWindowWMInfo(window, &info) &&
+      info.subsystem == SDL_SYSWM_X11 && e.xproperty.window == info.info.x11.window &&
+      X11Calls() != nullptr &&
+      e.xproperty.atom == X11Calls()->intern(info.info.x11.display, "_NET_WM_STATE", 0))
+    FollowWindow();
 }
 }  // namespace
 
@@ -242,9 +433,12 @@ bool WindowStartup(int32_t scale, bool startFullscreen, bool fitDesktop) {
   // Fullscreen is asked for before the window is shown, where the window manager takes the
   // request as the window appears; where nobody can grant it, the game starts windowed.
   fullscreen = false;
-  if (startFullscreen) SetFullscreen(true);
-  SDL_ShowWindow(window);  // after the renderer, which may remake the window
-  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  windowShown = false;
+  ask = FullscreenAsk{};
+  if (startFullscreen) AskFullscreen(true, Asker::Start);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // before the window manager's first answer
+  SDL_ShowWindow(window);                      // after the renderer, which may remake the window
+  windowShown = true;
   FillRect(BackBuffer, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, Colour{0, 0, 0});
   presentDue = true;
   PresentBackBuffer();
@@ -293,15 +487,7 @@ SDL_Window* MainWindow() { return window; }
 int32_t WindowScale() { return windowScale; }
 bool WindowIsFullscreen() { return fullscreen; }
 
-void SetFullscreen(bool on) {
-  if (window == nullptr || on == fullscreen) return;
-  if (on && !FullscreenGrantable()) return;  // the window stays as it is, and so does the idea
-  if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
-  fullscreen = on;
-  // Without a window manager nobody restores the window's own size.
-  if (!on) SDL_SetWindowSize(window, SCREEN_WIDTH * windowScale, SCREEN_HEIGHT * windowScale);
-  presentDue = true;
-}
+void SetFullscreen(bool on) { AskFullscreen(on, Asker::Settings); }
 
 bool PresentBackBuffer() {
   if (texture == nullptr) return false;
@@ -357,6 +543,7 @@ void WaitForDisplay() {
 void SetWindowAwayHook(WindowAwayHook hook) { awayHook = hook; }
 
 bool PumpEvents() {
+  LapseAsk();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     GamepadHandleEvent(event);
@@ -377,8 +564,8 @@ bool PumpEvents() {
         // F11 and Alt+Enter belong to the window: the game never sees them go down.
         if (IsFullscreenToggle(event.key)) {
           if (event.key.repeat == 0) {
-            SetFullscreen(!fullscreen);
-            RememberFullscreen(fullscreen);
+            AskFullscreen(!fullscreen, Asker::Player);
+            if (!ask.pending) RememberFullscreen(fullscreen);  // else once it is answered
           }
           break;
         }

@@ -25,11 +25,15 @@ bool NoFileReplace(const char*, const uint8_t*, int32_t) { return false; }
 bool NoFolder(const char*) { return false; }
 bool NoStamp(const char*, FileStamp&) { return false; }
 bool NoRemove(const char*) { return false; }
+bool NoIdentity(const char*, FileIdentity&) { return false; }
 void NoProblemSink(const char*) {}
 const char* SourceText(const char* text) { return text; }
 void NoSettingsHook() {}
 int32_t OneScale() { return 1; }
 bool NoController() { return false; }
+int32_t NoLanguages() { return 0; }
+const char* NoLanguage(int32_t) { return nullptr; }
+bool NoChoice(const char*) { return false; }
 
 SoundSink soundSink = SilentSound;
 KeyDownSource keySource = NoKeys;
@@ -41,6 +45,7 @@ FileReplacer fileReplacer = NoFileReplace;
 FolderMaker folderMaker = NoFolder;
 FileStampReader stampReader = NoStamp;
 FileRemover fileRemover = NoRemove;
+FileIdentityReader identityReader = NoIdentity;
 FolderLocker folderLocker = NoLock;
 FolderUnlocker folderUnlocker = NoUnlock;
 FileKeeper fileKeeper = NoKeeper;
@@ -51,6 +56,9 @@ SettingsHook settingsSave = NoSettingsHook;
 KeyDownSource rawKeySource = nullptr;  // nullptr: the key state as the game reads it
 ScaleLimitSource scaleLimit = OneScale;
 ControllerPresence controllerPresence = NoController;
+LanguageCounter languageCount = NoLanguages;
+LanguageLister languageCode = NoLanguage;
+LanguageChooser languageChoice = NoChoice;
 }  // namespace
 
 void SetSoundSink(SoundSink sink) { soundSink = sink ? sink : SilentSound; }
@@ -110,6 +118,21 @@ bool RemoveFile(const char* path) {
   return fileRemover(path);
 }
 
+void SetFileIdentityDoor(FileIdentityReader reader) {
+  identityReader = reader ? reader : NoIdentity;
+}
+bool ReadFileIdentity(const char* path, FileIdentity& identity) {
+  identity = FileIdentity{0, 0, 0, 0, 0};
+  if (path == nullptr || path[0] == '\0') return false;
+  if (identityReader(path, identity)) return true;
+  identity = FileIdentity{0, 0, 0, 0, 0};
+  return false;
+}
+bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+  return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+         a.modified == b.modified && a.changed == b.changed;
+}
+
 void SetDamagedFileNotice(DamagedFileNotice notice) { damagedNotice = notice ? notice : NoNotice; }
 void ShowDamagedFileMessage(const char* keptAs) { damagedNotice(keptAs); }
 
@@ -165,3 +188,17 @@ void SetControllerPresence(ControllerPresence presence) {
   controllerPresence = presence ? presence : NoController;
 }
 bool ControllerConnected() { return controllerPresence(); }
+
+void SetLanguageDoor(LanguageCounter count, LanguageLister code, LanguageChooser choose) {
+  languageCount = count ? count : NoLanguages;
+  languageCode = code ? code : NoLanguage;
+  languageChoice = choose ? choose : NoChoice;
+}
+int32_t OfferedLanguageCount() {
+  const int32_t n = languageCount();
+  return n < 0 ? 0 : n;
+}
+const char* OfferedLanguage(int32_t index) {
+  return index >= 0 && index < OfferedLanguageCount() ? languageCode(index) : nullptr;
+}
+bool ChooseLanguage(const char* code) { return languageChoice(code); }

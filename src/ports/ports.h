@@ -1,7 +1,8 @@
 // The narrow doors between the game core and the machine: sound commands, the generator
 // of the rules' random source, the key state, the millisecond clock and sleep, whole-file
-// reads and replaces, folder locks, keeping a file aside and the making of a folder, the
-// damaged-save-file notice, the one-line account of a problem and the player's language.
+// reads, replaces and identities, folder locks, keeping a file aside and the making of a
+// folder, the damaged-save-file notice, the one-line account of a problem, the player's
+// language and the choice of another.
 // The core calls only these; the platform (or a test) plugs in.
 #pragma once
 #include <cstdint>
@@ -64,6 +65,23 @@ bool ReadFileStamp(const char* path, FileStamp& stamp);
 // Removes the regular file at path (never a folder or what a link leads to); true when done.
 bool RemoveFile(const char* path);
 
+// What tells one version of a file from another without reading it: the file a path leads
+// to, its size and its last changes. Two equal identities are the same bytes (a replace makes
+// a new file, a write in place moves the change times), so what was learned from a file's
+// bytes holds while its identity stays.
+struct FileIdentity {
+  uint64_t device;   // the file system holding it
+  uint64_t inode;    // the file on it
+  int64_t size;      // bytes
+  int64_t modified;  // last change of its bytes, ns since the epoch
+  int64_t changed;   // last change of the file (bytes, permissions, links), ns since the epoch
+};
+using FileIdentityReader = bool (*)(const char* path, FileIdentity& identity);
+void SetFileIdentityDoor(FileIdentityReader reader);  // nullptr: never known, files are read
+// False, with identity zeroed, when there is no regular file at path or nobody can tell.
+bool ReadFileIdentity(const char* path, FileIdentity& identity);
+bool SameFile(const FileIdentity& a, const FileIdentity& b);
+
 // Taking turns with other games on the same files: an advisory lock on the folder that
 // holds path, held until UnlockFolder. The handle is -1 when no lock can be had (the game
 // then goes on without one). The platform's lock waits a few seconds at most.
@@ -112,6 +130,18 @@ using MessageSource = const char* (*)(const char* sourceText);
 void SetMessageSource(MessageSource source);  // nullptr: every text as written
 const char* Tr(const char* sourceText);
 #define TR_NOOP(text) (text)
+
+// The languages a player can choose: the codes of the shipped catalogues ("en", "ja", in
+// the order the options offer them), and the choice of one, which Tr reads from at once
+// (nullptr: the language the player's environment picks); false when it cannot be had.
+// Unplugged, no language is offered and a choice changes nothing.
+using LanguageCounter = int32_t (*)();
+using LanguageLister = const char* (*)(int32_t index);
+using LanguageChooser = bool (*)(const char* code);
+void SetLanguageDoor(LanguageCounter count, LanguageLister code, LanguageChooser choose);
+int32_t OfferedLanguageCount();
+const char* OfferedLanguage(int32_t index);  // nullptr beyond the count
+bool ChooseLanguage(const char* code);
 
 // Game controllers: whether one is connected now, so hints can name its buttons.
 using ControllerPresence = bool (*)();

@@ -6,6 +6,7 @@
 #include "draw/sheets.h"
 #include "flow/frame_loop.h"
 #include "modes/save_file.h"
+#include "replay/recorder.h"
 #include "replay/replay_file.h"
 #include "replay/replays.h"
 
@@ -18,6 +19,7 @@ bool CoreStart(const char* replayFile, uint32_t seed) {
   replayRun = replayFile != nullptr;
   InstallReplays();
   if (replayRun && !PlayReplayFile(replayFile)) return false;
+  if (!replayRun) RecorderLearnFolder();
   RandomSeed(seed);
   LoadSheets();
   return true;

@@ -28,12 +28,24 @@ uint8_t image[REPLAY_BYTES_MAX];      // the file of the game, its key runs writ
 uint8_t other[REPLAY_BYTES_MAX + 1];  // another replay of the folder (and a byte more, to
                                       // see a file too long to be one), read at the end
 
+// What a file of the folder told the last time it was read, kept while its identity stays:
+// a game's end then reads only the files another game (or the player) changed since.
+struct Learned {
+  bool known = false;       // identity is the file's as it was read
+  FileIdentity identity{};  // the file then
+  bool counts = false;      // last-NN: it numbers the next game; best: it holds a best
+  uint32_t sequence = 0;    // last-NN: its number, when it counts
+  int32_t value = 0;        // best: its record value, when it counts
+};
+
 struct Recording {
   bool on = false;    // a game is being recorded
   ReplayInfo info{};  // its start values, then its outcome
   KeyRunWriter keys{};
-  int32_t size = 0;            // bytes of the last finished file in image; 0: none yet
-  bool unwrittenTold = false;  // a replay that could not be written was reported this run
+  int32_t size = 0;             // bytes of the last finished file in image; 0: none yet
+  bool unwrittenTold = false;   // a replay that could not be written was reported this run
+  Learned slots[LAST_REPLAYS];  // what last-00..19.tvr held when last read
+  Learned bests[MODE_COUNT];    // what best-<mode>.tvr held when last read
 };
 Recording rec;
 
@@ -75,17 +87,34 @@ bool NumbersFrom(int32_t slot, int32_t count, uint32_t& sequence) {
   return true;
 }
 
+// Whether what was learned of the file at path still holds; if not, the file is read
+// into other (count bytes, -1 when none) and what it holds is to be learned again.
+bool StillKnown(const char* path, Learned& learned, int32_t& count) {
+  FileIdentity now;
+  const bool identified = ReadFileIdentity(path, now);
+  if (identified && learned.known && SameFile(now, learned.identity)) return true;
+  learned = Learned{};
+  learned.known = identified;  // read after its identity: a change in between shows next time
+  learned.identity = now;
+  count = ReadFileBytes(path, other, REPLAY_BYTES_MAX + 1);
+  return false;
+}
+
 // The number after the newest of the last replays (0 for an empty folder); its slot is
-// the oldest one. Twenty reads of at most one replay each; the folder is never listed.
+// the oldest one. Twenty identities, and a read of at most one replay for each slot that
+// changed since it was read; the folder is never listed.
 uint32_t NextSequence() {
   bool any = false;
   uint32_t newest = 0;
   for (int32_t slot = 0; slot < LAST_REPLAYS; ++slot) {
     char path[REPLAY_PATH_BYTES];
     LastReplayPath(slot, path);
-    uint32_t sequence = 0;
-    if (!NumbersFrom(slot, ReadFileBytes(path, other, REPLAY_BYTES_MAX + 1), sequence)) continue;
-    if (!any || sequence > newest) newest = sequence;
+    Learned& learned = rec.slots[slot];
+    int32_t count = -1;
+    if (!StillKnown(path, learned, count))
+      learned.counts = NumbersFrom(slot, count, learned.sequence);
+    if (!learned.counts) continue;
+    if (!any || learned.sequence > newest) newest = learned.sequence;
     any = true;
   }
   if (!any || newest >= REPLAY_SEQUENCE_MAX) return 0;  // a new round of numbers
@@ -109,7 +138,9 @@ bool WriteLastReplay() {
   ReplayInfo& info = rec.info;
   char path[REPLAY_PATH_BYTES];
   for (int32_t tries = 0; tries < LAST_REPLAYS; ++tries) {
-    LastReplayPath(static_cast<int32_t>(info.sequence % LAST_REPLAYS), path);
+    const int32_t slot = static_cast<int32_t>(info.sequence % LAST_REPLAYS);
+    LastReplayPath(slot, path);
+    rec.slots[slot].known = false;  // read again next time, whatever the replace did
     if (ReplaceFileBytes(path, image, rec.size)) return true;
     info.sequence = info.sequence >= REPLAY_SEQUENCE_MAX ? 0 : info.sequence + 1;
     rec.size = WriteReplayImage(info, image, REPLAY_BYTES_MAX);
@@ -122,10 +153,15 @@ bool WriteLastReplay() {
 int32_t BestValue(int32_t mode) {
   char path[REPLAY_PATH_BYTES];
   BestReplayPath(mode, path);
-  const int32_t n = ReadFileBytes(path, other, REPLAY_BYTES_MAX + 1);
+  Learned& learned = rec.bests[mode];
+  int32_t count = -1;
+  if (StillKnown(path, learned, count)) return learned.counts ? learned.value : 0;
   ReplayInfo best;
-  if (n < 0 || ReadReplay(other, n, best) != ReplayProblem::None || best.mode != mode) return 0;
-  return RecordAfterGame(mode, 0, best.score, best.upline);
+  if (count < 0 || ReadReplay(other, count, best) != ReplayProblem::None || best.mode != mode)
+    return 0;
+  learned.counts = true;
+  learned.value = RecordAfterGame(mode, 0, best.score, best.upline);
+  return learned.value;
 }
 
 // Numbered, written and compared under the replays folder's lock: two games ending at
@@ -144,6 +180,7 @@ void WriteFiles() {
       (info.flags & REPLAY_FLAG_PRACTICE) == 0 &&   // a practice game is no one's best
       RecordAfterGame(info.mode, old, info.score, info.upline) != old) {
     BestReplayPath(info.mode, path);
+    rec.bests[info.mode].known = false;
     if (!ReplaceFileBytes(path, image, rec.size)) TellUnwritten(path);
   }
   UnlockFolder(lock);
@@ -175,6 +212,13 @@ void RecorderEnd(int32_t result) {
   info.fieldChecksum = FieldChecksum();
   rec.size = WriteReplayImage(info, image, REPLAY_BYTES_MAX);
   if (rec.size > 0) WriteFiles();
+}
+
+// The start reads every file a game's end may need once, so that no game's end has to read
+// more than the files changed since.
+void RecorderLearnFolder() {
+  NextSequence();
+  for (int32_t mode = 0; mode < MODE_COUNT; ++mode) BestValue(mode);
 }
 
 void ResetRecorder() { rec = Recording{}; }

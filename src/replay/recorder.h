@@ -4,8 +4,9 @@
 #pragma once
 #include <cstdint>
 
-void RecorderStart();                           // just before StartGame
-void RecorderFrame(const int32_t* pressed);     // after each play frame's key sample
-void RecorderEnd(int32_t result);               // the play phase ended: 1 over, -1 abandoned
-void ResetRecorder();                           // nothing recorded yet
+void RecorderStart();                        // just before StartGame
+void RecorderFrame(const int32_t* pressed);  // after each play frame's key sample
+void RecorderEnd(int32_t result);            // the play phase ended: 1 over, -1 abandoned
+void RecorderLearnFolder();                  // at start: what the replays folder's own files hold
+void ResetRecorder();                        // nothing recorded yet, nothing known of the folder
 int32_t RecordedReplay(const uint8_t** bytes);  // the last game's file and its size; 0: none

@@ -131,6 +131,56 @@ class Xlib:
         self.x.XFlush(self.d)
 
 
+class IgnoringWindowManager:
+    """A window manager that says it can make windows fullscreen (_NET_SUPPORTING_WM_CHECK on
+    a live window of its own, _NET_WM_STATE_FULLSCREEN in _NET_SUPPORTED) and ignores every
+    request, as some do; it manages nothing, so windows map as without one. It watches the
+    root window and counts the _NET_WM_STATE requests sent to it."""
+    SUBSTRUCTURE_NOTIFY = 1 << 19
+    CLIENT_MESSAGE = 33
+
+    def __init__(self, xlib):
+        self.xlib = xlib
+        x, d = xlib.x, xlib.d
+        x.XCreateSimpleWindow.restype = ctypes.c_ulong
+        x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                          ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+        x.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                      ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                      ctypes.c_void_p, ctypes.c_int]
+        x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        x.XPending.argtypes = [ctypes.c_void_p]
+        x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        self.check = x.XCreateSimpleWindow(d, xlib.root, -10, -10, 1, 1, 0, 0, 0)
+        window_atom, atom_atom = 33, 4  # XA_WINDOW, XA_ATOM
+        self._set(self.check, "_NET_SUPPORTING_WM_CHECK", window_atom, [self.check])
+        self._set(xlib.root, "_NET_SUPPORTING_WM_CHECK", window_atom, [self.check])
+        self._set(xlib.root, "_NET_SUPPORTED", atom_atom,
+                  [xlib.atom("_NET_WM_STATE"), xlib.atom("_NET_WM_STATE_FULLSCREEN")])
+        x.XSelectInput(d, xlib.root, self.SUBSTRUCTURE_NOTIFY)
+        x.XSync(d, 0)
+        self.state_atom = xlib.atom("_NET_WM_STATE")
+        self.asked = 0
+
+    def _set(self, window, name, type_atom, values):
+        data = (ctypes.c_long * len(values))(*values)
+        self.xlib.x.XChangeProperty(self.xlib.d, window, self.xlib.atom(name), type_atom, 32, 0,
+                                    data, len(values))
+
+    def requests(self):
+        """The _NET_WM_STATE requests received so far."""
+        x, d = self.xlib.x, self.xlib.d
+        event = (ctypes.c_long * 24)()
+        while x.XPending(d):
+            x.XNextEvent(d, event)
+            # XClientMessageEvent: type, serial, send_event, display, window, message_type
+            if ctypes.c_int.from_buffer(event).value == self.CLIENT_MESSAGE and \
+                    event[5] == self.state_atom:
+                self.asked += 1
+        return self.asked
+
+
 def title_name_and_bar(rgb):
     """The title's name (its pixels of the name's colour above the list) and where the
     selection bar stands, from a 360 x 480 RGB picture."""

@@ -2,7 +2,8 @@
 """The real game binary on today's screens, each test under its own Xvfb: the scale the
 window starts with on 1024x768, 1920x1080 and 3840x2160 screens and with --scale, every
 window pixel checked against the picture the game shows at scale 1; fullscreen by F11,
-Alt+Enter and --fullscreen, centred on black (with a window manager, and without one); the
+Alt+Enter and --fullscreen, centred on black (with a window manager, and without one), and
+never claimed nor waited for where the window manager ignores the request; the
 damaged-file dialog at scales 2 and 4 answered by a click and by Enter; Z, X and C read by
 their position on AZERTY and QWERTZ. Every key press waits for the game's acknowledgement.
 
@@ -294,6 +295,87 @@ class On1920x1080WithAWindowManager(ScreensUnderXvfb):
         self.wait_geometry(w, 720, 960)
         self.picture_where(w, lambda p: unscale(p, 720, 960, 2, 0, 0) == reference)
         self.assertFalse(self.events.seen("key 7a"), "the game saw F11")
+        self.close_game(w)
+
+
+class On1920x1080WithAWindowManagerThatIgnoresFullscreen(ScreensUnderXvfb):
+    """A window manager that advertises fullscreen but never grants it."""
+    SCREEN = "1920x1080x24"
+
+    def setUp(self):
+        super().setUp()
+        self.wm = e2e_test.IgnoringWindowManager(self.x)
+
+    def test_an_ignored_fullscreen_never_stalls_and_is_never_claimed(self):
+        """--fullscreen and every F11 are asked of the window manager, which says nothing: the
+        window keeps its size, the game never takes itself for fullscreen nor remembers it,
+        and frames keep coming. Each burst of taps is judged handled once the window manager
+        has received as many requests; the frames shown meanwhile are counted against those
+        shown while as many taps of a key nobody acts on are sent."""
+        settings = os.path.join(self.dir, "settings.ini")
+        self.start("--fullscreen", "--settings", settings)
+        w = self.game_window()
+        self.wait_title(w)
+        self.assertEqual(self.geometry(w)[:2], (720, 960))
+        # Bursts of F11 taps between bursts of as many taps of a key nobody acts on (Shift):
+        # the frames shown while each burst is sent are what this machine gives a burst of
+        # xdotool runs, so the two counts compare whatever its speed and load.
+        taps, tap_frames, shift_frames, started = 0, 0, 0, time.monotonic()
+        for _ in range(10):
+            before = self.events.frame()
+            for _ in range(20):
+                self.xdotool("key", "Shift_L")
+            shift_frames += self.events.frame() - before
+            before = self.events.frame()
+            for _ in range(20):
+                self.xdotool("key", "F11")
+                taps += 1
+            self.assertTrue(wait_for(lambda: self.wm.requests() >= taps),
+                            "%d of %d taps asked the window manager" % (self.wm.requests(), taps))
+            tap_frames += self.events.frame() - before
+            self.press("Down")
+            self.wait_event("title 1")
+            self.press("Up")
+            self.wait_event("title 0")
+        print("figure: %d F11 taps ignored by the window manager in %.1f s: %d frames while they"
+              " were asked, %d while as many Shift taps were" % (taps, time.monotonic() - started,
+                                                              tap_frames, shift_frames))
+        # A game that waited for each answer showed about one frame in ten taps here.
+        self.assertGreaterEqual(2 * tap_frames, shift_frames,
+                                "the frames stood still while the taps were asked")
+        self.assertEqual(self.wm.requests(), taps, "one request a tap")
+        self.assertFalse(self.events.seen("fullscreen 1"), "the game took itself for fullscreen")
+        self.assertEqual(self.geometry(w)[:2], (720, 960))
+        self.close_game(w)
+        if os.path.exists(settings):
+            with open(settings, encoding="utf-8") as f:
+                self.assertNotIn("fullscreen = on", f.read(), "an ignored fullscreen was remembered")
+
+
+    def test_the_options_fullscreen_row_follows_the_window_it_has(self):
+        """Fullscreen turned on in the options is asked of the window manager; unanswered, the
+        ask lapses within a second and the row, and what the options write as they close, go
+        back to the window the game has."""
+        settings = os.path.join(self.dir, "settings.ini")
+        self.start("--settings", settings)
+        w = self.game_window()
+        self.wait_title(w)
+        self.press("o")
+        self.wait_event("options 0")
+        for row in (1, 2, 3):
+            self.press("Down")
+            self.wait_event("options %d" % row)
+        self.press("Right")  # fullscreen on
+        self.assertTrue(wait_for(lambda: self.wm.requests() >= 1), "nothing was asked")
+        self.events.wait_frames(60, alive=self.game)  # the ask lapses after 50 frames
+        self.press("Escape")
+        self.wait_event("title 0")
+        with open(settings, encoding="utf-8") as f:
+            written = dict(line.split(" = ", 1) for line in f.read().splitlines()
+                           if " = " in line and not line.startswith("#"))
+        self.assertEqual(written["fullscreen"], "off")
+        self.assertFalse(self.events.seen("fullscreen 1"), "the game took itself for fullscreen")
+        self.assertEqual(self.geometry(w)[:2], (720, 960))
         self.close_game(w)
 
 

@@ -3,10 +3,11 @@
 laptop screen and its own settings file: the options change what the game does at once,
 are written when they close and hold at the next start (a remembered fullscreen starts
 fullscreen, "fill the screen" shows a picture at least 700 pixels tall); M mutes and is
-remembered; a damaged file starts the game with the defaults and one line on stderr; a
-bound key acts and key repeat moves the cursor on while an arrow is held; a --scale that
-does not fit is lowered with one line. Every key press waits for the game's
-acknowledgement.
+remembered; a language chosen in the options redraws them at once and is the title's at
+the next start (the command line's still first); a damaged file starts the game with the
+defaults and one line on stderr; a bound key acts and key repeat moves the cursor on while
+an arrow is held; a --scale that does not fit is lowered with one line. Every key press
+waits for the game's acknowledgement.
 
 Usage: settings_test.py PATH/TO/tirvan [SettingsUnderXvfb.test_name ...]
 """
@@ -109,6 +110,53 @@ class SettingsUnderXvfb(ScreensUnderXvfb):
         self.wait_event(re.compile(r"^picture 395 0 576 768$"))
         self.wait_event("fullscreen 1")
         self.end_game()
+
+    def run_in_language(self, *options):
+        """One run up to the title; the language it started in, as the game told it."""
+        self.events.skip()
+        self.start("--settings", self.settings, *options)
+        said = self.wait_event(re.compile(r"^language "))
+        self.wait_event("ready")
+        self.events.wait(re.compile(r"^title \d$"), alive=self.game, keep_place=True)
+        return said.split()[1]
+
+    def settled_title(self):
+        window = self.game_window()
+        self.picture_where(window, any)
+        return self.settled_shot(window)
+
+    def test_a_language_chosen_in_the_options_redraws_them_and_holds_at_the_next_start(self):
+        self.assertEqual(self.run_in_language("--language", "en"), "en")
+        english = self.settled_title()
+        self.end_game()
+        self.assertEqual(self.run_in_language(), "ja", "the C locale's language")
+        japanese = self.settled_title()
+        self.assertNotEqual(english, japanese)
+        self.press("o")
+        self.wait_event("options 0")
+        for row in range(1, 10):  # down to LANGUAGE
+            self.press("Down")
+            self.wait_event("options %d" % row)
+        window = self.game_window()
+        before = self.settled_shot(window)
+        told = len(self.events.lines)
+        self.press("Right")
+        # Chosen in the logic of the frame that saw the key, so told before the key's line.
+        self.assertIn("language en", self.events.lines[told:])
+        self.picture_where(window, lambda picture: picture != before)  # redrawn at once
+        self.press("Escape")
+        self.wait_event("title 0")
+        self.assertEqual(self.read_settings()["language"], "en")
+        self.assertNotIn("tirvan: settings", self.end_game())
+
+        self.assertEqual(self.run_in_language(), "en", "the setting over the environment")
+        self.assertEqual(self.settled_title(), english)
+        self.end_game()
+        self.assertEqual(self.run_in_language("--language", "ja"), "ja",
+                         "the command line over the setting")
+        self.assertEqual(self.settled_title(), japanese)
+        self.end_game()
+        self.assertEqual(self.read_settings()["language"], "en")
 
     def test_m_mutes_anywhere_and_is_remembered(self):
         self.run_game()

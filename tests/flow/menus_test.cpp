@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "field/field.h"
 #include "flow/options_screen.h"
@@ -24,6 +26,15 @@ int32_t saved = 0;    // SaveSettings calls
 void CountApply() { ++applied; }
 void CountSave() { ++saved; }
 int32_t FourScales() { return 4; }
+// Two shipped languages; the choices asked of the language door, "auto" for nullptr.
+constexpr const char* LANGUAGES[] = {"en", "ja"};
+int32_t TwoLanguages() { return 2; }
+const char* LanguageAt(int32_t index) { return LANGUAGES[index]; }
+std::vector<std::string> chosen;
+bool RecordChoice(const char* code) {
+  chosen.emplace_back(code != nullptr ? code : "auto");
+  return true;
+}
 
 class Menus : public ::testing::Test {
  protected:
@@ -33,11 +44,14 @@ class Menus : public ::testing::Test {
     applied = saved = 0;
     SetSettingsHooks(CountApply, CountSave);
     SetScaleLimitSource(FourScales);
+    SetLanguageDoor(TwoLanguages, LanguageAt, RecordChoice);
+    chosen.clear();
     Frame();  // the title
   }
   void TearDown() override {
     SetSettingsHooks(nullptr, nullptr);
     SetScaleLimitSource(nullptr);
+    SetLanguageDoor(nullptr, nullptr, nullptr);
     TheSettings = DefaultSettings();
   }
   // One press: a frame with the key down, then one with it up.
@@ -173,9 +187,19 @@ TEST_F(Menus, AControllerAloneReachesAndChangesEveryOption) {
   EXPECT_EQ(TheSettings.actions[ACTION_UP].button, PAD_LB);
   Press(PAD_B);
   EXPECT_FALSE(OptionsMenu.keyList);
-  Press(PAD_DPAD_DOWN);  // reset all
+  Press(PAD_DPAD_DOWN);  // the language: round "auto", English, Japanese
+  EXPECT_EQ(OptionsMenu.row, OPTION_LANGUAGE);
+  Press(PAD_DPAD_LEFT);
+  EXPECT_STREQ(TheSettings.language, "ja");
+  Press(PAD_DPAD_RIGHT);
+  Press(PAD_DPAD_RIGHT);
+  EXPECT_STREQ(TheSettings.language, "en");
+  EXPECT_EQ(chosen, (std::vector<std::string>{"ja", "auto", "en"}));
+  Press(PAD_DPAD_DOWN);  // reset all, the language too
   Press(PAD_A);
   EXPECT_EQ(TheSettings.actions[ACTION_UP].button, PAD_DPAD_UP);
+  EXPECT_STREQ(TheSettings.language, "");
+  EXPECT_EQ(chosen.back(), "auto");
   Press(PAD_B);
   EXPECT_FALSE(OptionsMenu.open);
   EXPECT_EQ(saved, 1);

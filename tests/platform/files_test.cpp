@@ -3,23 +3,28 @@
 // that keeps the old file, the clean-up of temporaries that killed replaces left behind,
 // replaces through symbolic links, of files nobody may write, in folders that take no new
 // file, keeping the file's permissions; save.dat through it, end to end; and a file's time and
-// its removal for the replays browser.
+// its removal for the replays browser; the writer that finishes replaces off the frame.
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "modes/records.h"
@@ -135,6 +140,94 @@ TEST_F(PosixFiles, AnInterruptedReplaceKeepsTheOldFile) {
   EXPECT_EQ(1u, FilesInDir());
   ASSERT_TRUE(PosixReplaceFile(path.c_str(), second.data(), 40));  // the next one goes through
   EXPECT_EQ(second, Read());
+}
+
+namespace {
+// A writer held before its rename until the test lets it go, and the thread it ran on.
+struct HeldRename {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool reached = false;   // the writer is at the rename
+  bool released = false;  // the test lets it go on
+  bool succeed = true;    // what the rename step then does
+  std::thread::id on;     // the thread the replace was finished on
+};
+HeldRename held;
+bool HoldBeforeRename(const char*) {
+  std::unique_lock<std::mutex> hold(held.lock);
+  held.on = std::this_thread::get_id();
+  held.reached = true;
+  held.changed.notify_all();
+  held.changed.wait(hold, [] { return held.released; });
+  return held.succeed;
+}
+void ResetHeld(bool succeed) {
+  std::lock_guard<std::mutex> hold(held.lock);
+  held.reached = held.released = false;
+  held.succeed = succeed;
+  held.on = std::thread::id();
+}
+void LetTheRenameGo() {
+  std::lock_guard<std::mutex> hold(held.lock);
+  held.released = true;
+  held.changed.notify_all();
+}
+void WaitForTheRename() {
+  std::unique_lock<std::mutex> hold(held.lock);
+  held.changed.wait(hold, [] { return held.reached; });
+}
+// Whether another game could lock the folder now (a lock of its own, not waited for).
+bool FolderFree(const fs::path& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool free = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (fd >= 0) close(fd);
+  return free;
+}
+}  // namespace
+
+// While the frames run, the writer finishes replaces off the caller's thread: the call
+// returns with the old file still in place and the folder's lock still held, a read of the
+// file waits for the new bytes, and the lock is given back only after the rename. A replace
+// the writer cannot finish keeps the old file and is said, and the finish reports it.
+TEST_F(PosixFiles, TheWriterFinishesReplacesInOrderAndReadsWaitForThem) {
+  const Bytes first = Sequence(40, 1), second = Sequence(40, 100), third = Sequence(40, 200);
+  ASSERT_TRUE(PosixReplaceFile(path.c_str(), first.data(), 40));
+  fakes::RecordProblems();
+  ResetHeld(true);
+  SetReplaceBeforeRenameHook(HoldBeforeRename);
+  PosixStartWriter();
+  const int32_t lock = PosixLockFolder(path.c_str());
+  ASSERT_GE(lock, 0);
+  EXPECT_TRUE(PosixReplaceFile(path.c_str(), second.data(), 40));
+  PosixUnlockFolder(lock);
+  WaitForTheRename();
+  EXPECT_NE(held.on, std::this_thread::get_id()) << "finished on the caller's thread";
+  EXPECT_EQ(first, Read()) << "renamed before its turn";
+  EXPECT_FALSE(FolderFree(dir)) << "the lock was given back before the rename";
+  LetTheRenameGo();
+  int32_t count = 0;
+  EXPECT_EQ(second, DoorRead(64, count)) << "the read did not wait for the replace";
+  EXPECT_EQ(second, Read());
+  EXPECT_TRUE(PosixFinishWrites());
+  EXPECT_TRUE(FolderFree(dir));
+  EXPECT_EQ(1u, FilesInDir());
+
+  ResetHeld(false);
+  PosixStartWriter();
+  EXPECT_TRUE(PosixReplaceFile(path.c_str(), third.data(), 40));
+  LetTheRenameGo();
+  EXPECT_FALSE(PosixFinishWrites());
+  EXPECT_EQ(second, Read()) << "a failed replace kept the old file";
+  EXPECT_EQ(1u, FilesInDir()) << "its temporary is gone";
+  ASSERT_EQ(1u, fakes::Problems().size());
+  EXPECT_NE(std::string::npos, fakes::Problems()[0].find("save.dat could not be written"));
+
+  ResetHeld(true);
+  LetTheRenameGo();
+  ASSERT_TRUE(PosixReplaceFile(path.c_str(), third.data(), 40));
+  EXPECT_EQ(held.on, std::this_thread::get_id()) << "after the finish, replaces are the caller's";
+  EXPECT_EQ(third, Read());
+  SetProblemSink(nullptr);
 }
 
 TEST_F(PosixFiles, ReplaceIntoAMissingFolderFailsQuietly) {

@@ -5,10 +5,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "field/field.h"
 #include "flow/frame_loop.h"
+#include "flow/options_screen.h"
 #include "game/game_state.h"
 #include "game/settings.h"
 #include "platform/bindings.h"
@@ -376,6 +378,39 @@ TEST_F(GamepadGameTest, CursorMovesAndPanelsTurn) {
   EXPECT_EQ(Game.frameCount, frames + 2);
   Tap(SDL_CONTROLLER_BUTTON_BACK);
   EXPECT_EQ(Game.screenPhase, 0) << "Back abandons the game";
+}
+
+// The controller alone on the options: Back opens them, the D-pad goes down to LANGUAGE
+// and changes it through the language door, B closes them.
+const char* const PAD_LANGUAGES[] = {"en", "ja"};
+std::vector<std::string> padChoices;
+bool RecordPadChoice(const char* code) {
+  padChoices.emplace_back(code != nullptr ? code : "auto");
+  return true;
+}
+
+TEST_F(GamepadGameTest, TheDPadReachesTheLanguageRowAndChangesIt) {
+  TheSettings = DefaultSettings();
+  SetLanguageDoor([] { return 2; }, [](int32_t i) { return PAD_LANGUAGES[i]; }, RecordPadChoice);
+  padChoices.clear();
+  pad.Attach();
+  Pump();
+  RunToPacePoint();  // the title
+  Tap(SDL_CONTROLLER_BUTTON_BACK);
+  ASSERT_TRUE(OptionsMenu.open) << "Back on the title opens the options";
+  while (OptionsMenu.row != OPTION_LANGUAGE && OptionsMenu.row < OPTION_ROWS - 1)
+    Tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  ASSERT_EQ(OptionsMenu.row, OPTION_LANGUAGE);
+  Tap(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  EXPECT_STREQ(TheSettings.language, "en");
+  Tap(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  EXPECT_STREQ(TheSettings.language, "ja");
+  Tap(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  EXPECT_EQ(padChoices, (std::vector<std::string>{"en", "ja", "en"}));
+  Tap(SDL_CONTROLLER_BUTTON_B);
+  EXPECT_FALSE(OptionsMenu.open);
+  SetLanguageDoor(nullptr, nullptr, nullptr);
+  TheSettings = DefaultSettings();
 }
 
 }  // namespace

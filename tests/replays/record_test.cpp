@@ -10,6 +10,7 @@
 #include "flow/watch.h"
 #include "modes/progression.h"
 #include "modes/save_file.h"
+#include "replay/recorder.h"
 #include "replay_support.h"
 #include "support/alloc_count.h"
 #include "support/core_snapshot.h"
@@ -81,6 +82,60 @@ TEST(Recorder, EveryGameGoesToTheOldestOfTwentyLastFiles) {
   EXPECT_EQ(InfoOf(LastReplay()).sequence, static_cast<uint32_t>(LAST_REPLAYS + 3));
   EXPECT_EQ(FileBytes(LastPath(3)), LastReplay());
   EXPECT_FALSE(Has(LastPath(5)));
+}
+
+// The last games' files read at an end, in the order read.
+std::vector<std::string> LastFilesRead() {
+  std::vector<std::string> read;
+  for (const std::string& path : fakes::ReadPaths())
+    if (path.rfind("replays/last-", 0) == 0) read.push_back(path);
+  return read;
+}
+
+// What the start learned of the folder's files holds until a file changes: a game's end
+// reads again only the slot it wrote and the files another copy of the game (or the
+// player) changed since, and what it numbers and compares by is what those files hold now.
+TEST(Recorder, AGameEndReadsOnlyTheFilesChangedSinceTheyWereRead) {
+  ResetSession();
+  flowtest::OpenAllModes();
+  Frame();
+  for (int32_t game = 0; game < LAST_REPLAYS; ++game) QuickGame(MODE_ENDLESS, 0);
+  const std::vector<uint8_t> good = LastReplay();  // number 19, in slot 19
+  fakes::LogReads() = true;
+  fakes::ReadPaths().clear();
+  ResetRecorder();  // a new start of the game, on the same folder
+  RecorderLearnFolder();
+  EXPECT_EQ(LastFilesRead().size(), static_cast<size_t>(LAST_REPLAYS)) << "each slot once";
+
+  fakes::ReadPaths().clear();
+  QuickGame(MODE_ENDLESS, 0);
+  EXPECT_EQ(InfoOf(LastReplay()).sequence, 20u);
+  EXPECT_EQ(LastFilesRead(), std::vector<std::string>{}) << "no slot changed since the start";
+
+  // Another game writes number 47 into slot 7 and the player empties slot 12.
+  fakes::Files()[LastPath(7)].bytes = WithWord(good, 36, 47);
+  fakes::Files().erase(LastPath(12));
+  fakes::ReadPaths().clear();
+  QuickGame(MODE_ENDLESS, 0);
+  EXPECT_EQ(InfoOf(LastReplay()).sequence, 48u) << "numbered after the other game's file";
+  EXPECT_EQ(LastFilesRead(), (std::vector<std::string>{LastPath(0), LastPath(7), LastPath(12)}))
+      << "the slot written last, the one changed, and the missing one (nothing to know of it)";
+  EXPECT_EQ(FileBytes(LastPath(8)), LastReplay());
+
+  // The best file, as read at the last end, is read again once another game changed it.
+  QuickGame(MODE_ENDLESS, 500);
+  const std::vector<uint8_t> worse = LastReplay();
+  QuickGame(MODE_ENDLESS, 800);
+  QuickGame(MODE_ENDLESS, 700);  // reads the 800 best, which stays
+  ASSERT_EQ(InfoOf(FileBytes(BestPath(MODE_ENDLESS))).score, 800);
+  fakes::Files()[BestPath(MODE_ENDLESS)].bytes = worse;  // another game put back its 500
+  QuickGame(MODE_ENDLESS, 600);
+  EXPECT_EQ(FileBytes(BestPath(MODE_ENDLESS)), LastReplay()) << "600 beats the 500 on disk";
+  QuickGame(MODE_ENDLESS, 550);  // reads the 600 best, which stays
+  ASSERT_EQ(InfoOf(FileBytes(BestPath(MODE_ENDLESS))).score, 600);
+  fakes::Files()[BestPath(MODE_ENDLESS)].bytes.assign({1, 2, 3});  // damaged by hand
+  QuickGame(MODE_ENDLESS, 1);
+  EXPECT_EQ(FileBytes(BestPath(MODE_ENDLESS)), LastReplay()) << "no best left to beat";
 }
 
 // Only whole replays number the next game: their CRC right, their values possible, their
@@ -299,6 +354,7 @@ TEST(Recorder, NothingIsReadWrittenOrAllocatedWhileAGameIsPlayed) {
   // included, allocate nothing.
   ResetSession(9);
   SetFileDoor(nullptr, nullptr);
+  SetFileIdentityDoor(nullptr);
   SetFolderMaker(nullptr);
   SetSoundSink(nullptr);
   SetProblemSink(nullptr);  // the fake's list of lines allocates; the game's stderr does not

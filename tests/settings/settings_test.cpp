@@ -19,13 +19,22 @@ std::vector<std::string>& Problems() {
 }
 void RecordProblem(const char* line) { Problems().emplace_back(line); }
 
+// The languages the game ships, as the language door offers them.
+constexpr const char* LANGUAGES[] = {"en", "ja"};
+int32_t TwoLanguages() { return 2; }
+const char* LanguageAt(int32_t index) { return LANGUAGES[index]; }
+
 class SettingsText : public ::testing::Test {
  protected:
   void SetUp() override {
     Problems().clear();
     SetProblemSink(RecordProblem);
+    SetLanguageDoor(TwoLanguages, LanguageAt, nullptr);
   }
-  void TearDown() override { SetProblemSink(nullptr); }
+  void TearDown() override {
+    SetProblemSink(nullptr);
+    SetLanguageDoor(nullptr, nullptr, nullptr);
+  }
 
   static int32_t Read(const std::string& text, Settings& s) {
     return ReadSettingsText(text.data(), static_cast<int32_t>(text.size()), s);
@@ -50,6 +59,7 @@ Settings Changed() {
   s.keyRepeat = 1;
   s.repeatDelay = REPEAT_DELAY_MAX;
   s.repeatRate = REPEAT_RATE_MIN;
+  std::memcpy(s.language, "ja", 3);
   s.actions[ACTION_TURN] = ActionKeys{{'A', 0x20}, PAD_RB};   // A and Space, RB
   s.actions[ACTION_UP] = ActionKeys{{0x68, NO_KEY}, NO_KEY};  // Keypad 8 alone
   s.actions[ACTION_VANISH] = ActionKeys{{NO_KEY, NO_KEY}, PAD_Y};
@@ -88,7 +98,9 @@ TEST_F(SettingsText, ALineThatCannotBeUsedLeavesItsDefaultAndTheRestAsWritten) {
       "keys_up = F11",          "button_up = Z",
       "button_up = Up",         "colour = red",
       "music_volume",           "= 3",
-      "fullscreen = on on",
+      "fullscreen = on on",     "language = fr",
+      "language = japanese",    "language =",
+      "language = ja en",       "language = ja_JP",
   };
   for (const char* line : bad) {
     SCOPED_TRACE(line);
@@ -105,6 +117,35 @@ TEST_F(SettingsText, ALineThatCannotBeUsedLeavesItsDefaultAndTheRestAsWritten) {
     ASSERT_EQ(Problems().size(), 1u);
     EXPECT_NE(Problems()[0].find("line 2"), std::string::npos) << Problems()[0];
   }
+}
+
+// "auto" (the environment's language) or a shipped one, spelt in any case; nothing but
+// "auto" without a language door, as no language is offered then.
+TEST_F(SettingsText, TheLanguageIsAutoOrAShippedOne) {
+  struct Case {
+    const char* line;
+    const char* language;  // the setting afterwards
+    int32_t problems;
+  };
+  const Case cases[] = {
+      {"language = ja", "ja", 0}, {"language = en", "en", 0}, {"language = JA", "ja", 0},
+      {"language = auto", "", 0}, {"language = Auto", "", 0}, {"language = de", "", 1},
+      {"language = j", "", 1},    {"language = jaa", "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Problems().clear();
+    Settings s{};
+    EXPECT_EQ(Read(std::string("language = en\n") + c.line + "\n", s), c.problems);
+    EXPECT_STREQ(s.language, c.problems == 0 ? c.language : "en");
+    EXPECT_EQ(Problems().size(), static_cast<size_t>(c.problems));
+  }
+  EXPECT_NE(Write(DefaultSettings()).find("\nlanguage = auto\n"), std::string::npos);
+  SetLanguageDoor(nullptr, nullptr, nullptr);
+  Settings s{};
+  EXPECT_EQ(Read("language = ja\n", s), 1);
+  EXPECT_STREQ(s.language, "");
+  EXPECT_EQ(Read("language = auto\n", s), 0);
 }
 
 TEST_F(SettingsText, ADamagedFileGivesTheDefaultsAndOneLine) {

@@ -77,6 +77,14 @@ inline int32_t& FileReads() {  // reads attempted since UseFakeFiles
   static int32_t count = 0;
   return count;
 }
+inline std::vector<std::string>& ReadPaths() {  // the path of each, while LogReads() is on
+  static std::vector<std::string> paths;
+  return paths;
+}
+inline bool& LogReads() {  // off by default: the log allocates, the game's reads do not
+  static bool on = false;
+  return on;
+}
 // Folders made, by path; a path in Files() is a plain file and no folder is made there.
 inline std::map<std::string, bool>& Folders() {
   static std::map<std::string, bool> folders;
@@ -89,6 +97,7 @@ inline bool FakeMakeFolder(const char* path) {
 }
 inline int32_t FakeRead(const char* path, uint8_t* bytes, int32_t capacity) {
   ++FileReads();
+  if (LogReads()) ReadPaths().emplace_back(path);
   const auto found = Files().find(path);
   if (found == Files().end() || !found->second.regular) return -1;
   const std::vector<uint8_t>& have = found->second.bytes;
@@ -127,6 +136,16 @@ inline bool FakeRemove(const char* path) {
   FileStamps().erase(path);
   return true;
 }
+// A file's identity is its contents: whatever a test does to the bytes (by a replace or by
+// hand) makes another identity, as a change on disk would.
+inline bool FakeIdentity(const char* path, FileIdentity& identity) {
+  const auto file = Files().find(path);
+  if (file == Files().end() || !file->second.regular) return false;
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a of the bytes
+  for (const uint8_t b : file->second.bytes) hash = (hash ^ b) * 1099511628211ull;
+  identity = FileIdentity{1, hash, static_cast<int64_t>(file->second.bytes.size()), 0, 0};
+  return true;
+}
 // Folder locks taken and given back since UseFakeFiles (held: taken but not given back).
 struct FakeLocks {
   int32_t taken = 0;
@@ -162,10 +181,13 @@ inline void UseFakeFiles() {
   FileStamps().clear();
   FileReplaces() = 0;
   FileReads() = 0;
+  ReadPaths().clear();
+  LogReads() = false;
   Locks() = FakeLocks{};
   SetFileDoor(FakeRead, FakeReplace);
   SetFolderMaker(FakeMakeFolder);
   SetFileStampDoor(FakeStamp, FakeRemove);
+  SetFileIdentityDoor(FakeIdentity);
   SetFolderLock(FakeLock, FakeUnlock);
   SetFileKeeper(FakeKeep);
 }
