@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs whatever Debian packages are missing, builds, and runs every test: the whole
-# suite in build/, then the headless tests again under ASan and UBSan in build-san/, then
-# the browser version (./web.sh --build) in headless Chromium against the desktop game.
+# suite in build/, then the headless tests and a set of the real window's tests again under
+# ASan and UBSan in build-san/, then the browser version (./web.sh --build) in headless
+# Chromium against the desktop game.
 # Usage: ./test.sh   (exits non-zero on any failure; TIRVAN_WEB=0 skips the browser tests)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -20,12 +21,31 @@ cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DTIRVAN_SANITIZE=ON -DTIRVAN_W
   -DTIRVAN_BENCH=OFF -DTIRVAN_SOAK_SECONDS=120 >/dev/null
 # The headless tests that run again under the sanitizers carry the CTest label "sanitize"
 # (tests/CMakeLists.txt); each is built by the target of its own name.
-mapfile -t sanitized < <(cd build-san && ctest -N -L sanitize | sed -n 's/^ *Test *#[0-9]*: //p')
+mapfile -t sanitized < <(cd build-san && ctest -N -L '^sanitize$' | sed -n 's/^ *Test *#[0-9]*: //p')
 [ "${#sanitized[@]}" -gt 0 ] || { echo "no test carries the label sanitize" >&2; exit 1; }
 cmake --build build-san -j"$jobs" --target "${sanitized[@]}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd build-san && ctest --output-on-failure -j"$jobs" -L sanitize)
+(cd build-san && ctest --output-on-failure -j"$jobs" -L '^sanitize$')
+
+echo "== the real window's tests with the game under AddressSanitizer and UndefinedBehaviorSanitizer"
+# The tests labelled "sanitize_window" run the sanitized game under Xvfb (their environment,
+# set in tests/CMakeLists.txt, keeps OpenGL out and names the one leak at exit that is not
+# the game's). Every report goes to a file of its own, so a report from a game whose test
+# does not read its output still fails the suite; games run as another user write there too.
+cmake --build build-san -j"$jobs" --target window_test_programs
+reports="$PWD/build-san/sanitizer-reports"
+rm -rf "$reports"
+mkdir -p "$reports"
+chmod 1777 "$reports"
+(cd build-san && ASAN_OPTIONS="$ASAN_OPTIONS:log_path=$reports/asan" \
+  UBSAN_OPTIONS="$UBSAN_OPTIONS:log_path=$reports/ubsan" \
+  ctest --output-on-failure -j"$jobs" -L '^sanitize_window$')
+if [ -n "$(ls -A "$reports")" ]; then
+  cat "$reports"/* >&2
+  echo "the sanitized game reported errors (above, and in $reports)" >&2
+  exit 1
+fi
 
 if [ "${TIRVAN_WEB:-1}" = 0 ]; then
   echo "== the browser tests: SKIPPED (TIRVAN_WEB=0)"

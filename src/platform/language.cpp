@@ -1,6 +1,7 @@
-// The player's language through the C library's libintl: the catalogue is chosen from the
-// locale variables themselves, then read under the built-in C.UTF-8 messages locale with
-// LANGUAGE naming the choice, so it works when the player's locale is not generated.
+// The player's language through libintl (the C library's on the desktop, GNU libintl built in
+// for the browser): the catalogue is chosen from the locale variables themselves, then read
+// under the built-in C.UTF-8 messages locale with LANGUAGE naming the choice, so it works
+// when the player's locale is not generated.
 #include "platform/language.h"
 
 #include <libintl.h>

@@ -1,4 +1,5 @@
-// The browser's entry point: start-up as on the desktop (options, records, sounds, text),
+// The browser's entry point: start-up as on the desktop (options, records, sounds, text and
+// its language),
 // then the frame loop as the page's animation callback, holding the game to 50 logic frames
 // a second by the page's clock whatever the display's refresh rate. Records and replays live
 // in IndexedDB folders the page mounts; the page is told of every write, so it can store them.
@@ -12,7 +13,9 @@
 #include <ctime>
 
 #include "game/game_state.h"
+#include "game/settings.h"
 #include "platform/files.h"
+#include "platform/language_choice.h"
 #include "platform/options.h"
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_commands.h"
@@ -144,11 +147,19 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  PlugLanguageDoor();
   TestEventsStartup();
   if (!WindowStartup(SCALE_MIN, false)) return 1;
   SetWindowAwayHook(CoreAway);  // a game in play pauses when the player turns away
   TextLayerStartup();
   SetTextLayer(DrawTextRun);
+  // --language, else the language setting, else the page's LANGUAGE and LANG (the
+  // browser's languages, ?lang first), which choose as the desktop's locale variables do.
+  if (options.language != nullptr) {
+    ChooseLanguage(options.language);
+  } else {
+    ApplyLanguageSetting();
+  }
   SetKeySource(VirtualKeyDown);
   SetClock(PageClock, NoSleep);
   CoreReadRecords(SAVE_FILE);

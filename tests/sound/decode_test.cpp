@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,13 @@ double MatchDb(const std::vector<int16_t>& decoded, const std::vector<float>& re
   return 10.0 * std::log10(signal / (error + 1e-9));
 }
 
+// The loudness of samples as their RMS in dB below full scale.
+double LevelDb(const std::vector<int16_t>& samples) {
+  double sum = 0.0;
+  for (int16_t v : samples) sum += static_cast<double>(v) * v;
+  return 10.0 * std::log10(sum / static_cast<double>(samples.size()) / (32767.0 * 32767.0));
+}
+
 int32_t Peak(const std::vector<int16_t>& samples) {
   int32_t top = 0;
   for (int16_t v : samples) top = std::max(top, std::abs(static_cast<int32_t>(v)));
@@ -58,6 +66,8 @@ class DecodeTest : public ::testing::Test {
     dir = fs::temp_directory_path() / ("tirvan-decode-" + std::to_string(getpid()));
     fs::create_directories(dir);
     ASSERT_TRUE(WriteSoundSet(dir.c_str()));
+    fs::create_directories(dir / "page");
+    ASSERT_TRUE(WriteSoundSet((dir / "page").c_str(), PAGE_MUSIC_BIT_RATE));
     fs::copy_file(dir / "bgm1.wma", dir / "renamed.wav");
     std::ofstream(dir / "empty.wav").close();
     std::ofstream noise(dir / "noise.wav", std::ios::binary);
@@ -119,6 +129,33 @@ TEST_F(DecodeTest, MusicDecodesToExactlyOneLoopLinedUpWithTheScore) {
     EXPECT_GT(MatchDb(decoded, rendered, 0, 8192), 12.0) << MUSIC_FILES[t] << " start";
     EXPECT_GT(MatchDb(decoded, rendered, frames - 8192, 8192), 12.0) << MUSIC_FILES[t] << " end";
     EXPECT_GT(MatchDb(decoded, rendered, 0, frames), 12.0) << MUSIC_FILES[t] << " overall";
+  }
+}
+
+// The browser page's set: the same effects, and the same music loops in fewer bytes, of the
+// same length frame for frame, as loud and as close to the score as the desktop's.
+TEST_F(DecodeTest, ThePagesMusicIsTheDesktopsLoopInFewerBytes) {
+  for (int32_t i = 0; i < EFFECT_COUNT; ++i) {
+    std::ifstream a(dir / EFFECT_FILES[i], std::ios::binary),
+        b(dir / "page" / EFFECT_FILES[i], std::ios::binary);
+    EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(a), std::istreambuf_iterator<char>(),
+                           std::istreambuf_iterator<char>(b), std::istreambuf_iterator<char>()))
+        << EFFECT_FILES[i];
+  }
+  for (int32_t t = 0; t < MUSIC_COUNT; ++t) {
+    const fs::path desktopFile = dir / MUSIC_FILES[t], pageFile = dir / "page" / MUSIC_FILES[t];
+    std::vector<uint8_t> desktopBytes, pageBytes;
+    ASSERT_TRUE(DecodeWholeFile(desktopFile.c_str(), DEVICE, 1 << 30, desktopBytes));
+    ASSERT_TRUE(DecodeWholeFile(pageFile.c_str(), DEVICE, 1 << 30, pageBytes));
+    std::vector<int16_t> desktop = AsSamples(desktopBytes), page = AsSamples(pageBytes);
+    const int64_t frames = MusicLoopFrames(t);
+    ASSERT_EQ(static_cast<int64_t>(page.size() / 2), frames) << MUSIC_FILES[t];
+    EXPECT_NEAR(LevelDb(page), LevelDb(desktop), 0.5) << MUSIC_FILES[t];
+    std::vector<float> rendered = RenderMusic(t);
+    EXPECT_GT(MatchDb(page, rendered, 0, 8192), 12.0) << MUSIC_FILES[t] << " start";
+    EXPECT_GT(MatchDb(page, rendered, frames - 8192, 8192), 12.0) << MUSIC_FILES[t] << " end";
+    EXPECT_GT(MatchDb(page, rendered, 0, frames), 12.0) << MUSIC_FILES[t] << " overall";
+    EXPECT_LT(fs::file_size(pageFile) * 10, fs::file_size(desktopFile) * 6) << MUSIC_FILES[t];
   }
 }
 

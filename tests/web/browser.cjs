@@ -4,7 +4,12 @@
 // counter, the stored-records counter, the replay's end, the sound's state.
 //
 // Usage: node browser.cjs SCENARIO SITE_URL OUT_DIR [ARG]
-//   title     the title at ?embed (viewport 400x520) and at the automatic scale (1000x1100)
+//   title     the title at ?embed (viewport 400x520) and at the automatic scale (1000x1100),
+//             with ?lang=ARG when given
+//   language  the language each case of the JSON table ARG chooses: a list of the
+//             browser's languages and a ?lang= (or null), one fresh load each
+//   options   the title at ?embed&lang=FROM after each step of OPTIONS' LANGUAGE row, ARG
+//             {"from": CODE, "to": [CODE, ...]} (the languages the steps lead to)
 //   replay    ?replay=ARG, played fast: its vanish lines, final score and failure flag
 //   play      a game lost by forced rises, its records stored, the page reloaded
 //   sound     the audio context's state and the output's peak while a game plays
@@ -19,7 +24,9 @@ const os = require("os");
 const path = require("path");
 
 const WAIT_MS = 120000;  // long enough for the slowest loaded machine; a pass never waits it out
-const KEY_CODES = { KeyZ: 0x5a, KeyX: 0x58, KeyF: 0x46, KeyP: 0x50, Escape: 0x1b };
+const KEY_CODES = { KeyZ: 0x5a, KeyX: 0x58, KeyF: 0x46, KeyP: 0x50, KeyO: 0x4f, Escape: 0x1b,
+                    ArrowDown: 0x28, ArrowRight: 0x27 };
+const OPTION_LANGUAGE = 9;  // the LANGUAGE row of OPTIONS, counted from 0
 
 function chromiumPath() {
   for (const name of ["chromium", "chromium-browser"]) {
@@ -87,14 +94,16 @@ async function open(context, url) {
   return { page, problems };
 }
 
-async function title(context, site, out) {
-  const { page } = await open(context, site + "?embed&test");
+async function title(context, site, out, lang) {
+  const query = lang ? "&lang=" + encodeURIComponent(lang) : "";
+  const { page } = await open(context, site + "?embed&test" + query);
   const events = new Events(page);
   await events.wait("title");
   await events.wait("frame");  // that frame's picture is on the canvas
+  const language = (await events.all()).find((l) => l.startsWith("language "));
   await page.screenshot({ path: path.join(out, "embed.png") });
   await page.setViewportSize({ width: 1000, height: 1100 });
-  await page.goto(site + "?test");
+  await page.goto(site + "?test" + query);
   await page.waitForFunction(() => window.tirvan && window.tirvan.started, null,
                              { timeout: WAIT_MS });
   events.reset();
@@ -105,7 +114,60 @@ async function title(context, site, out) {
     for (const id of ["fullscreen", "status"]) document.getElementById(id).style.display = "none";
   });
   await page.screenshot({ path: path.join(out, "scaled.png") });
-  return {};
+  return { language };
+}
+
+// Each case a fresh page whose browser lists these languages (navigator.languages, as a
+// browser's settings give it), at ?lang= when the case has one: the game's language line.
+async function language(context, site, out, table) {
+  const chosen = [];
+  for (const { languages, lang } of JSON.parse(table)) {
+    const page = await context.newPage();
+    await page.addInitScript((list) => {
+      Object.defineProperty(Navigator.prototype, "languages", { get: () => list.slice() });
+      Object.defineProperty(Navigator.prototype, "language", { get: () => list[0] });
+    }, languages);
+    page.on("pageerror", (e) => process.stderr.write(`page error: ${e}\n`));
+    const query = lang !== null ? "&lang=" + encodeURIComponent(lang) : "";
+    await page.goto(site + "?embed&test" + query);
+    const events = new Events(page);
+    const at = await events.wait("language ");
+    chosen.push(await page.evaluate((i) => window.tirvan.events[i - 1], at));
+    await page.close();
+  }
+  return { chosen };
+}
+
+// The OPTIONS screen's LANGUAGE row, by keys: from the title (O), down to the row, one step
+// to the right, back to the title (Escape), for each language of ARG (a JSON list, the codes
+// the steps lead to) in turn, the page started at ?lang=FROM, the first of ARG's "from".
+async function options(context, site, out, arg) {
+  const { from, to } = JSON.parse(arg);
+  const { page } = await open(context, site + "?embed&test&lang=" + encodeURIComponent(from));
+  const events = new Events(page);
+  await events.wait("title");
+  const switched = [];
+  for (const code of to) {
+    await press(page, events, "KeyO");
+    await events.wait("options 0");
+    for (let row = 1; row <= OPTION_LANGUAGE; ++row) {
+      await press(page, events, "ArrowDown");
+      await events.wait(`options ${row}`);
+    }
+    const before = events.taken;
+    await press(page, events, "ArrowRight");
+    // Chosen in the logic of the frame that saw the key: told before the key's own line.
+    events.taken = before;
+    const at = await events.wait("language ");
+    const line = await page.evaluate((i) => window.tirvan.events[i - 1], at);
+    await press(page, events, "Escape");
+    await events.wait("title 0");
+    await events.wait("frame");  // a frame of the title is on the canvas
+    const file = `options-${code}.png`;
+    await page.screenshot({ path: path.join(out, file) });
+    switched.push({ line, file });
+  }
+  return { switched };
 }
 
 async function replay(context, site, out, file) {
@@ -246,9 +308,9 @@ async function pacing(context, site, out, seconds) {
 
 async function main() {
   const [scenario, site, out, arg] = process.argv.slice(2);
-  const run = { title, replay, play, sound, gesture, away, pacing }[scenario];
+  const run = { title, language, options, replay, play, sound, gesture, away, pacing }[scenario];
   if (!run || !site || !out) {
-    console.error("usage: node browser.cjs title|replay|play|sound|gesture|away|pacing SITE_URL OUT_DIR [ARG]");
+    console.error("usage: node browser.cjs title|language|options|replay|play|sound|gesture|away|pacing SITE_URL OUT_DIR [ARG]");
     process.exit(2);
   }
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tirvan-chromium-"));

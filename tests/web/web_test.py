@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
-"""The browser version in headless Chromium against the desktop game under Xvfb: the title
-at ?embed is the desktop's title picture pixel for pixel, and at the automatic scale each
-of its pixels is a whole block centred on black; a corpus replay played in the page makes
-the desktop's vanishes and ends on the SCORE its file holds; a game played with key events
-ends and its records are there again after a reload; the audio context runs and the output
-is not silent while a game plays, and a page the browser holds silent says "click to start
-sound" until a click; the window's blur and a hidden page pause a game, and hiding stores
-the records. The browser side waits only on the page's own
-acknowledgements (browser.cjs); the desktop side on the game's test event channel.
+"""The browser version in headless Chromium against the desktop game under Xvfb: the title at
+?embed is the desktop's title picture pixel for pixel in Japanese and in English, and at the
+automatic scale each of its pixels is a whole block centred on black; ?lang= and the
+browser's languages choose the language as the locale does on the desktop; a corpus replay
+played in the page makes the desktop's vanishes and ends on the SCORE its file holds; a game
+played with key events ends and its records are there again after a reload; the audio
+context runs and the output is not silent while a game plays, and a page the browser holds
+silent says "click to start sound" until a click; the window's blur and a hidden page pause
+a game, and hiding stores the records; the page's data holds the desktop's catalogues and a
+face that draws them. The browser side waits only on the page's own acknowledgements
+(browser.cjs); the desktop side on the game's test event channel.
 
 Usage: web_test.py PATH/TO/tirvan SITE_DIR [TestCase.test_name ...]
 """
+import gettext
 import json
 import os
 import re
@@ -39,6 +42,17 @@ def rgb_of_png(path):
     pixels = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True,
                             capture_output=True).stdout
     return pixels, int(size[0]), int(size[1])
+
+
+def face_characters(path):
+    """The characters a font file has glyphs for, as fontconfig reads its character map."""
+    ranges = subprocess.run(["fc-scan", "--format", "%{charset}", path], check=True,
+                            capture_output=True, text=True).stdout.split()
+    chars = set()
+    for part in ranges:
+        first, _, last = part.partition("-")
+        chars |= {chr(c) for c in range(int(first, 16), int(last or first, 16) + 1)}
+    return chars
 
 
 def crop(rgb, width, left, top, w, h):
@@ -93,26 +107,72 @@ class InTheBrowser(e2e_test.XvfbGame):
         self.assertEqual(run.returncode, 0, "the browser driver failed:\n" + run.stderr)
         return json.loads(run.stdout.strip().splitlines()[-1])
 
-    def desktop_title(self):
-        # The page ships no message catalogue and shows the source texts: the desktop game
-        # shows them too in English.
-        self.start("--language", "en")
-        return self.wait_title(self.game_window())
+    def desktop_title(self, *options):
+        """The desktop game's settled title (its locale is C: Japanese unless asked)."""
+        self.start(*options)
+        window = self.game_window()
+        picture = self.wait_title(window)
+        self.x.send_close(window)
+        self.assertEqual(self.wait_exit(), 0)
+        return picture
 
     def test_the_title_at_embed_is_the_desktop_title_pixel_for_pixel(self):
-        desktop = self.desktop_title()
-        self.assertEqual(len(desktop), WIDTH * HEIGHT * 3)
-        self.browser("title")
-        embed, w, h = rgb_of_png(os.path.join(self.out, "embed.png"))
-        self.assertEqual((w, h), (400, 520))
-        # The canvas alone, at scale 1 in the top-left corner: the rest of the page is black.
-        self.assertEqual(crop(embed, w, 0, 0, WIDTH, HEIGHT), desktop)
-        rest = crop(embed, w, WIDTH, 0, w - WIDTH, h) + crop(embed, w, 0, HEIGHT, WIDTH, h - HEIGHT)
-        self.assertEqual(rest, bytes(len(rest)), "the page shows more than the canvas")
-        # In a 1000 x 1100 page the picture is shown at scale 2, centred on black.
-        scaled, w, h = rgb_of_png(os.path.join(self.out, "scaled.png"))
-        self.assertEqual(unscale(scaled, w, h, 2, 140, 70), desktop,
-                         "not the title in whole blocks of 2 centred on black")
+        # Japanese, the desktop's in the C locale, and English, the desktop's --language en;
+        # the two pictures differ, so a page that ignored ?lang would fail one of them.
+        pictures = {}
+        for lang, options in (("ja", ()), ("en", ("--language", "en"))):
+            with self.subTest(lang=lang):
+                desktop = pictures[lang] = self.desktop_title(*options)
+                self.assertEqual(len(desktop), WIDTH * HEIGHT * 3)
+                page = self.browser("title", lang)
+                self.assertEqual(page["language"], "language " + lang)
+                embed, w, h = rgb_of_png(os.path.join(self.out, "embed.png"))
+                self.assertEqual((w, h), (400, 520))
+                # The canvas alone, at scale 1 in the top-left corner: the rest is black.
+                self.assertEqual(crop(embed, w, 0, 0, WIDTH, HEIGHT), desktop)
+                rest = (crop(embed, w, WIDTH, 0, w - WIDTH, h) +
+                        crop(embed, w, 0, HEIGHT, WIDTH, h - HEIGHT))
+                self.assertEqual(rest, bytes(len(rest)), "the page shows more than the canvas")
+                # In a 1000 x 1100 page the picture is shown at scale 2, centred on black.
+                scaled, w, h = rgb_of_png(os.path.join(self.out, "scaled.png"))
+                self.assertEqual(unscale(scaled, w, h, 2, 140, 70), desktop,
+                                 "not the title in whole blocks of 2 centred on black")
+        self.assertNotEqual(pictures["ja"], pictures["en"])
+
+    def test_a_language_chosen_in_the_options_redraws_the_title_in_it(self):
+        # The page starts in Japanese (the setting is the browser's choice); the LANGUAGE
+        # row goes round: the first step to English, the next to Japanese.
+        desktop = {"ja": self.desktop_title(), "en": self.desktop_title("--language", "en")}
+        order = ["en", "ja"]
+        result = self.browser("options", json.dumps({"from": "ja", "to": order}))
+        self.assertEqual([s["line"] for s in result["switched"]],
+                         ["language " + code for code in order])
+        for code, switched in zip(order, result["switched"]):
+            with self.subTest(to=code):
+                picture, w, _ = rgb_of_png(os.path.join(self.out, switched["file"]))
+                self.assertEqual(crop(picture, w, 0, 0, WIDTH, HEIGHT), desktop[code])
+
+    # The browser's languages and ?lang=, and the language the game chose: the desktop's
+    # rule over its locale (the first listed language with a catalogue, else English; no
+    # language at all is the C locale's Japanese), ?lang= listed before the browser's own.
+    LANGUAGE_CASES = [
+        (["ja-JP", "en-US"], None, "ja"),
+        (["en-US", "ja"], None, "en"),
+        (["de-DE", "ja", "en"], None, "ja"),
+        (["de-DE", "en-GB", "ja"], None, "en"),
+        (["fr-FR", "de"], None, "en"),
+        ([], None, "ja"),
+        (["ja-JP"], "en", "en"),
+        (["en-US"], "ja", "ja"),
+        (["ja"], "de", "ja"),
+        (["en-US"], "ja;x", "en"),
+    ]
+
+    def test_lang_and_the_browsers_languages_choose_as_the_locale_does(self):
+        table = [{"languages": languages, "lang": lang}
+                 for languages, lang, _ in self.LANGUAGE_CASES]
+        chosen = self.browser("language", json.dumps(table))["chosen"]
+        self.assertEqual(chosen, ["language " + want for _, _, want in self.LANGUAGE_CASES])
 
     def desktop_vanishes(self, file):
         self.start("--replay", file)
@@ -170,6 +230,33 @@ class InTheBrowser(e2e_test.XvfbGame):
     def test_the_page_asks_for_a_click_until_the_browser_allows_sound(self):
         result = self.browser("gesture")
         self.assertEqual(result, {"running": "", "held": "click to start sound", "clicked": ""})
+
+
+class ThePagesData(unittest.TestCase):
+    """What the build put into the page's data file (its staged folder beside the site): the
+    desktop game's own catalogues, and a Japanese face cut to hold every character they
+    translate to, so no text of any language draws as a gap."""
+
+    def test_the_catalogues_are_the_desktops_and_the_face_draws_all_they_hold(self):
+        stage = os.path.join(os.path.dirname(SITE), "stage")
+        desktop = os.path.join(os.path.dirname(e2e_test.BINARY), "locale")
+        with open(os.path.join(HERE, "..", "..", "po", "LINGUAS"), encoding="utf-8") as f:
+            shipped = [line.strip() for line in f if line.strip() and not line.startswith("#")]
+        drawn = face_characters(os.path.join(stage, "fonts", "IPAGothic.ttf"))
+        for code in shipped:
+            with self.subTest(language=code):
+                mo = os.path.join("locale", code, "LC_MESSAGES", "tirvan.mo")
+                with open(os.path.join(stage, mo), "rb") as f:
+                    page = f.read()
+                with open(os.path.join(desktop, code, "LC_MESSAGES", "tirvan.mo"), "rb") as f:
+                    self.assertEqual(page, f.read(), "not the desktop's catalogue")
+                with open(os.path.join(stage, mo), "rb") as f:
+                    catalogue = gettext.GNUTranslations(f)
+                texts = [text for source, text in catalogue._catalog.items() if source != ""]
+                self.assertTrue(texts, "an empty catalogue")
+                missing = sorted({c for text in texts for c in text if ord(c) >= 0x20} -
+                                 drawn)
+                self.assertEqual(missing, [], "characters the page's face cannot draw")
 
 
 if __name__ == "__main__":

@@ -125,7 +125,7 @@ bool WriteLoopedWma(const char* path, const std::vector<float>& stereo, int32_t 
   return ok;
 }
 
-bool WriteSoundSet(const char* dir) {
+bool WriteSoundSet(const char* dir, int32_t musicBitRate) {
   bool ok = true;
   for (int32_t i = 0; i < EFFECT_COUNT; ++i) {
     std::string path = std::string(dir) + "/" + EFFECT_FILES[i];
@@ -133,7 +133,7 @@ bool WriteSoundSet(const char* dir) {
   }
   for (int32_t t = 0; t < MUSIC_COUNT; ++t) {
     std::string path = std::string(dir) + "/" + MUSIC_FILES[t];
-    ok = WriteLoopedWma(path.c_str(), RenderMusic(t), MUSIC_BIT_RATE) && ok;
+    ok = WriteLoopedWma(path.c_str(), RenderMusic(t), musicBitRate) && ok;
   }
   return ok;
 }

@@ -10,6 +10,9 @@ constexpr int32_t EFFECT_COUNT = 12;
 constexpr int32_t MUSIC_COUNT = 2;          // 0: calm (modes 0-4), 1: driving (modes 5-8)
 constexpr int32_t WMA_FRAME = 2048;         // samples per wmav2 frame
 constexpr int32_t MUSIC_BIT_RATE = 128000;  // bits per second of the music files
+// Bits per second of the browser page's music: the same loops, same files and decoder, at
+// half the size, which a page loaded over the network counts more than the desktop does.
+constexpr int32_t PAGE_MUSIC_BIT_RATE = 64000;
 
 extern const char* const EFFECT_FILES[EFFECT_COUNT];  // "00.wav" .. "09.wav"
 extern const char* const MUSIC_FILES[MUSIC_COUNT];    // "bgm1.wma", "bgm2.wma"
@@ -33,5 +36,6 @@ bool WriteWav16(const char* path, const std::vector<float>& samples, int32_t cha
 // length in frames (a drained decoder returns part of the frame behind as well).
 bool WriteLoopedWma(const char* path, const std::vector<float>& stereo, int32_t bitRate);
 
-// Writes all fourteen files into dir (which must exist). False if any could not be written.
-bool WriteSoundSet(const char* dir);
+// Writes all fourteen files into dir (which must exist), the music at musicBitRate bits per
+// second. False if any could not be written.
+bool WriteSoundSet(const char* dir, int32_t musicBitRate = MUSIC_BIT_RATE);

@@ -43,3 +43,29 @@ tirvan_emscripten_env() {
   # vendor does not see Debian's node modules (acorn, terser) without this.
   export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 }
+
+# Fetches and unpacks Debian source packages ("name=version" ...) into the folder WORK with a
+# private apt of Debian's deb-src lines only, so the system's apt lists stay as they are.
+# Appends apt's and dpkg-source's output to LOG.
+tirvan_debian_sources() {
+  local work="$1" log="$2" keyring=/usr/share/keyrings/debian-archive-keyring.gpg dsc
+  shift 2
+  mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/apt/parts"
+  cat > "$work/apt/sources.list" <<LIST
+deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm main
+deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm-updates main
+deb-src [signed-by=$keyring] http://deb.debian.org/debian-security bookworm-security main
+LIST
+  local apt=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o "Dir::Etc::SourceParts=$work/apt/parts"
+    -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache"
+    -o "APT::Sandbox::User=root")
+  apt-get "${apt[@]}" -qq update >>"$log" 2>&1 || return 1
+  (
+    cd "$work"
+    for s in "$@"; do
+      apt-get "${apt[@]}" -qq source --download-only "$s" >>"$log" 2>&1 ||
+        { echo "cannot fetch the source package $s (see $log)" >&2; exit 1; }
+    done
+    for dsc in *.dsc; do dpkg-source --no-check -x "$dsc" >>"$log" 2>&1 || exit 1; done
+  )
+}

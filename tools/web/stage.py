@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Stages the browser version's data file: the sound set as soundgen made it (data/) and the
-two faces the desktop's fontconfig chooses for the game, each cut down with pyftsubset to the
-characters the game's texts hold (fonts/<family>[ <style>].ttf, the names the browser's text
-layer opens).
+"""Stages the browser version's data file: the sound set as soundgen made it for the page
+(data/), the compiled message catalogues (locale/<code>/LC_MESSAGES/tirvan.mo) and the two
+faces the desktop's fontconfig chooses for the game, each cut down with pyftsubset to the
+characters the game's texts and their translations hold (fonts/<family>[ <style>].ttf, the
+names the browser's text layer opens).
 
-Usage: stage.py SOUNDS_DIR SOURCE_DIR OUT_DIR
+Usage: stage.py SOUNDS_DIR SOURCE_DIR LOCALE_DIR OUT_DIR
 """
+import gettext
+import glob
 import os
 import re
 import shutil
@@ -72,6 +75,23 @@ def texts_of(source_dir):
     return {c for c in chars if ord(c) >= 0x20}
 
 
+def translations_of(locale_dir):
+    """Every character of every compiled catalogue's translations (the .mo files the page
+    ships), so each language draws in full."""
+    chars = set()
+    mos = sorted(glob.glob(os.path.join(locale_dir, "*", "LC_MESSAGES", "tirvan.mo")))
+    if not mos:
+        sys.exit(f"stage.py: no compiled catalogue in {locale_dir}")
+    for mo in mos:
+        with open(mo, "rb") as f:
+            catalogue = gettext.GNUTranslations(f)
+        for source, text in catalogue._catalog.items():
+            if source == "":
+                continue  # the catalogue's header, never drawn
+            chars |= set(text)
+    return {c for c in chars if ord(c) >= 0x20}
+
+
 def face_file(family, style):
     pattern = family + (":style=" + style if style else "")
     out = subprocess.run(["fc-match", "-f", "%{file}\n%{family}\n%{style}", pattern],
@@ -83,13 +103,17 @@ def face_file(family, style):
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         sys.exit(__doc__)
-    sounds, source, out = sys.argv[1:]
+    sounds, source, locale, out = sys.argv[1:]
     shutil.rmtree(out, ignore_errors=True)
     shutil.copytree(sounds, os.path.join(out, "data"))
     os.makedirs(os.path.join(out, "fonts"))
-    chars = "".join(sorted(ALWAYS | AUTOHINT_REFERENCE | texts_of(source)))
+    for mo in glob.glob(os.path.join(locale, "*", "LC_MESSAGES", "tirvan.mo")):
+        target = os.path.join(out, "locale", os.path.relpath(mo, locale))
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        shutil.copyfile(mo, target)
+    chars = "".join(sorted(ALWAYS | AUTOHINT_REFERENCE | texts_of(source) | translations_of(locale)))
     with open(os.path.join(out, "characters.txt"), "w", encoding="utf-8") as f:
         f.write(chars)
     for family, style in FACES:

@@ -2,8 +2,9 @@
 // centred on black and sharp (?embed: scale 1 in the top-left corner, nothing else);
 // fullscreen by F11, Alt+Enter or the button; records and replays kept in IndexedDB;
 // "click to start sound" until the browser lets the page play; ?replay=FILE plays a
-// replay file of this site. window.tirvan tells a test what the game did (its frames, its
-// event lines with ?test, the sound's level) so the test never guesses from timing.
+// replay file of this site; ?lang=CODE asks for a language before the browser's own.
+// window.tirvan tells a test what the game did (its frames, its event lines with ?test, the
+// sound's level) so the test never guesses from timing.
 "use strict";
 (function () {
   const WIDTH = 360, HEIGHT = 480;  // the game's picture, pixels
@@ -167,6 +168,22 @@
     Module.ENV.TIRVAN_TEST_EVENTS = "/dev/tirvan-events";
   }
 
+  // --- the language ----------------------------------------------------------------------
+  // The game chooses from LANGUAGE and LANG as the desktop game does from the locale: the
+  // first listed language with a catalogue, else English. The list is ?lang= followed by
+  // the browser's own languages ("ja-JP" becomes "ja_JP"); a browser that names none is
+  // like a desktop without a locale, which shows the game's own Japanese texts.
+  function languageEnvironment(env) {
+    const wanted = [];
+    const asked = params.get("lang");
+    if (asked) wanted.push(asked);
+    for (const tag of navigator.languages || [navigator.language]) if (tag) wanted.push(tag);
+    const names = wanted.map((tag) => tag.trim().replace(/-/g, "_"))
+      .filter((name) => /^[A-Za-z]{1,8}(_[A-Za-z0-9]{1,8})*$/.test(name));
+    env.LANGUAGE = names.join(":");
+    env.LANG = (names.length ? names[0] : "C") + ".UTF-8";
+  }
+
   // --- ?replay=FILE: a replay file of this site ----------------------------------------
   // The game reads its command line when its script loads, so the path is fixed up front;
   // the file is there before the game starts, or the game says it cannot be read.
@@ -197,6 +214,7 @@
       FS.mkdirTree("/game");
       FS.chdir("/game");
       mountStorage();
+      languageEnvironment(Module.ENV);
       if (params.has("test")) eventDevice();
       if (replay) fetchReplay();
     }],
