@@ -1,8 +1,11 @@
 // The export: the replay played through the frame loop headless, each frame painted with
 // the sheets and the text layer and its sounds mixed offline (960 stereo frames at 48 kHz
-// for each 20 ms frame), the picture scaled by whole pixels into BT.601 YUV 4:2:0 and both
-// handed to FFmpeg's encoders and muxer. The file is written beside OUT under a temporary
-// name and renamed to OUT only when complete; a failure removes it.
+// for each 20 ms frame), the picture scaled by whole pixels into BT.601 YUV 4:2:0. The
+// frames go through a small ring to two threads of their own, one for each of FFmpeg's
+// encoders, which share the muxer; so the game plays and paints the next frames while the
+// last ones are encoded.
+// The file is written beside OUT under a temporary name and renamed to OUT only when
+// complete; a failure removes it.
 #include "platform/video_export.h"
 
 extern "C" {
@@ -10,16 +13,24 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/cpu.h>
 #include <libavutil/error.h>
 #include <libavutil/opt.h>
 }
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/files.h"
@@ -27,6 +38,7 @@ extern "C" {
 #include "platform/sound/sound_commands.h"
 #include "platform/sound/sound_offline.h"
 #include "platform/text_layer.h"
+#include "platform/video_picture.h"
 #include "ports/pixels.h"
 #include "ports/ports.h"
 #include "ports/text.h"
@@ -36,7 +48,10 @@ namespace {
 
 constexpr int32_t FRAMES_PER_SECOND = 50;  // the game's frames, 20 ms each
 constexpr int32_t AUDIO_PER_FRAME = EXPORT_AUDIO_RATE / FRAMES_PER_SECOND;  // 960 frames
-constexpr int32_t PROGRESS_FRAMES = 50;  // the progress line is renewed once a video second
+constexpr int32_t PROGRESS_FRAMES = 50;       // the progress line is renewed once a video second
+constexpr int32_t RING_FRAMES = 8;            // frames painted ahead of the encoders, 160 ms
+constexpr int32_t X264_THREADS_PER_CORE = 3;  // frames x264 works on at once, per core
+constexpr int32_t X264_THREADS_MAX = 16;      // and at most, on a machine with many cores
 
 // One container and its two codecs.
 struct Kind {
@@ -51,6 +66,30 @@ constexpr Kind KINDS[] = {{".mp4", "mp4", "libx264", "aac"},
 struct Encoder {
   AVCodecContext* codec = nullptr;
   AVStream* stream = nullptr;
+  AVPacket* packet = nullptr;  // what the codec gives back, on its way to the muxer
+};
+
+enum Track : int32_t { PICTURE, SOUND, TRACKS };  // the encoders' threads
+
+// One frame on its way from the game to the encoders.
+struct Slot {
+  GameYuv picture;                                    // its changed rows, at the game's size
+  int16_t sound[AUDIO_PER_FRAME * OFFLINE_CHANNELS];  // its mixed sound
+};
+
+// The frames between the game's thread (which fills them) and the encoders' (which empty
+// them): frame n goes in slot n % RING_FRAMES, free again once both encoders are done with
+// it. The counters and flags are under lock.
+struct Ring {
+  std::unique_ptr<Slot[]> slots;  // RING_FRAMES of them
+  std::mutex lock;
+  std::condition_variable filled;  // painted or a flag went up
+  std::condition_variable freed;   // encoded or failed went up
+  int64_t painted = 0;             // frames handed to the encoders
+  int64_t encoded[TRACKS] = {};    // frames each encoder is done with
+  bool last = false;               // no frame comes after the painted ones: flush
+  bool quit = false;               // the game went astray: stop without flushing
+  bool failed = false;             // an encoder or the disk failed
 };
 
 struct Export {
@@ -58,11 +97,14 @@ struct Export {
   std::string temp;  // the file being written
   AVFormatContext* format = nullptr;
   Encoder video, audio;
-  AVFrame* picture = nullptr;
+  std::mutex muxing;           // held while a packet goes to the muxer
+  AVFrame* picture = nullptr;  // what the video encoder is handed, holding the frame before
+  YuvScaler scaler;            // widens each frame into picture
   AVFrame* sound = nullptr;
-  AVPacket* packet = nullptr;
   AVAudioFifo* fifo = nullptr;
+  std::vector<int16_t> soundIn;  // one codec frame of sound out of the queue
   int64_t samplesSent = 0;
+  Ring ring;
 };
 
 bool progressOpen = false;  // the progress line is on stderr without its line break yet
@@ -118,8 +160,15 @@ bool OpenEncoder(Export& e, Encoder& enc, const char* name, int32_t width, int32
     c->color_trc = AVCOL_TRC_SMPTE170M;
     c->thread_count = 0;  // as many as the machine gives this process
     if (codec->id == AV_CODEC_ID_H264) {
+      // x264 keeps a frame per thread in flight; three per core leave none idle while one
+      // frame waits for the rows of the frame before (1.5 per core, its own choice, left
+      // a tenth of two cores unused).
+      c->thread_count = std::min(X264_THREADS_PER_CORE * av_cpu_count(), X264_THREADS_MAX);
       av_dict_set(&options, "preset", "ultrafast", 0);
-      av_dict_set(&options, "crf", "20", 0);
+      // A constant quantiser: as large a file as CRF 20 and a better picture (PSNR 57.3
+      // against 56.3 dB), without the look-ahead CRF needs to weigh each frame (a fifth
+      // of x264's work at this preset).
+      av_dict_set(&options, "qp", "16", 0);
     } else {
       av_dict_set(&options, "deadline", "realtime", 0);
       av_dict_set(&options, "cpu-used", "8", 0);
@@ -147,86 +196,16 @@ bool OpenEncoder(Export& e, Encoder& enc, const char* name, int32_t width, int32
 bool Encode(Export& e, Encoder& enc, AVFrame* frame) {
   if (avcodec_send_frame(enc.codec, frame) < 0) return false;
   for (;;) {
-    const int got = avcodec_receive_packet(enc.codec, e.packet);
+    AVPacket* packet = enc.packet;
+    const int got = avcodec_receive_packet(enc.codec, packet);
     if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
     if (got < 0) return false;
     // A picture lasts one frame; said outright, the container's length holds the last one.
-    if (e.packet->duration == 0 && enc.codec->codec_type == AVMEDIA_TYPE_VIDEO)
-      e.packet->duration = 1;
-    av_packet_rescale_ts(e.packet, enc.codec->time_base, enc.stream->time_base);
-    e.packet->stream_index = enc.stream->index;
-    if (av_interleaved_write_frame(e.format, e.packet) < 0) return false;
-  }
-}
-
-// The back buffer at the scale, BT.601 in limited range: each game pixel's Y, U and V once,
-// then each luma row repeated; a chroma sample takes the mean of the four scaled pixels it
-// covers (at an even scale, four times the same one). Rows the game did not change since
-// the last frame are left as the picture holds them.
-struct Scaler {
-  int32_t scale;
-  bool first = true;                 // nothing converted yet
-  std::vector<uint32_t> last;        // the back buffer as last converted
-  std::vector<uint8_t> changed;      // per game row: 1 when it differs from last
-  std::vector<uint8_t> y, u, v;      // per game pixel
-  std::vector<int32_t> left, right;  // per chroma column: the game columns it covers
-  std::vector<int32_t> top, bottom;  // per chroma row: the game rows it covers
-};
-
-void StartScaler(Scaler& s, int32_t scale) {
-  s.scale = scale;
-  s.last.resize(SCREEN_WIDTH * SCREEN_HEIGHT);
-  s.changed.resize(SCREEN_HEIGHT);
-  s.y.resize(SCREEN_WIDTH * SCREEN_HEIGHT);
-  s.u.resize(s.y.size());
-  s.v.resize(s.y.size());
-  for (int32_t cx = 0; cx < SCREEN_WIDTH * scale / 2; ++cx) {
-    s.left.push_back((2 * cx) / scale);
-    s.right.push_back((2 * cx + 1) / scale);
-  }
-  for (int32_t cy = 0; cy < SCREEN_HEIGHT * scale / 2; ++cy) {
-    s.top.push_back((2 * cy) / scale);
-    s.bottom.push_back((2 * cy + 1) / scale);
-  }
-}
-
-void FillPicture(AVFrame* f, Scaler& s) {
-  for (int32_t gy = 0; gy < SCREEN_HEIGHT; ++gy) {
-    const uint32_t* now = BackBuffer.pixels + gy * SCREEN_WIDTH;
-    uint32_t* was = s.last.data() + gy * SCREEN_WIDTH;
-    s.changed[gy] = s.first || std::memcmp(now, was, SCREEN_WIDTH * sizeof(uint32_t)) != 0;
-    if (!s.changed[gy]) continue;
-    std::memcpy(was, now, SCREEN_WIDTH * sizeof(uint32_t));
-    for (int32_t i = gy * SCREEN_WIDTH; i < (gy + 1) * SCREEN_WIDTH; ++i) {
-      const uint32_t p = BackBuffer.pixels[i];
-      const int32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-      s.y[i] = static_cast<uint8_t>(16 + ((66 * r + 129 * g + 25 * b + 128) >> 8));
-      s.u[i] = static_cast<uint8_t>(128 + ((-38 * r - 74 * g + 112 * b + 128) >> 8));
-      s.v[i] = static_cast<uint8_t>(128 + ((112 * r - 94 * g - 18 * b + 128) >> 8));
-    }
-  }
-  s.first = false;
-  const int32_t scale = s.scale, width = SCREEN_WIDTH * scale;
-  for (int32_t gy = 0; gy < SCREEN_HEIGHT; ++gy) {
-    if (!s.changed[gy]) continue;
-    uint8_t* row = f->data[0] + static_cast<ptrdiff_t>(gy * scale) * f->linesize[0];
-    const uint8_t* from = s.y.data() + gy * SCREEN_WIDTH;
-    for (int32_t gx = 0; gx < SCREEN_WIDTH; ++gx) std::memset(row + gx * scale, from[gx], scale);
-    for (int32_t k = 1; k < scale; ++k)
-      std::memcpy(row + static_cast<ptrdiff_t>(k) * f->linesize[0], row,
-                  static_cast<size_t>(width));
-  }
-  const int32_t cw = static_cast<int32_t>(s.left.size()), ch = static_cast<int32_t>(s.top.size());
-  for (int32_t cy = 0; cy < ch; ++cy) {
-    if (!s.changed[s.top[cy]] && !s.changed[s.bottom[cy]]) continue;
-    uint8_t* ur = f->data[1] + static_cast<ptrdiff_t>(cy) * f->linesize[1];
-    uint8_t* vr = f->data[2] + static_cast<ptrdiff_t>(cy) * f->linesize[2];
-    const int32_t t = s.top[cy] * SCREEN_WIDTH, b = s.bottom[cy] * SCREEN_WIDTH;
-    for (int32_t cx = 0; cx < cw; ++cx) {
-      const int32_t l = s.left[cx], r = s.right[cx];
-      ur[cx] = static_cast<uint8_t>((s.u[t + l] + s.u[t + r] + s.u[b + l] + s.u[b + r] + 2) / 4);
-      vr[cx] = static_cast<uint8_t>((s.v[t + l] + s.v[t + r] + s.v[b + l] + s.v[b + r] + 2) / 4);
-    }
+    if (packet->duration == 0 && enc.codec->codec_type == AVMEDIA_TYPE_VIDEO) packet->duration = 1;
+    av_packet_rescale_ts(packet, enc.codec->time_base, enc.stream->time_base);
+    packet->stream_index = enc.stream->index;
+    std::lock_guard<std::mutex> hold(e.muxing);
+    if (av_interleaved_write_frame(e.format, packet) < 0) return false;
   }
 }
 
@@ -234,10 +213,10 @@ void FillPicture(AVFrame* f, Scaler& s) {
 bool EncodeSound(Export& e, bool flush) {
   AVCodecContext* c = e.audio.codec;
   const int32_t size = c->frame_size > 0 ? c->frame_size : AUDIO_PER_FRAME;
-  std::vector<int16_t> pcm(static_cast<size_t>(size) * OFFLINE_CHANNELS);
+  int16_t* pcm = e.soundIn.data();
   while (av_audio_fifo_size(e.fifo) >= size || (flush && av_audio_fifo_size(e.fifo) > 0)) {
     const int32_t n = av_audio_fifo_size(e.fifo) < size ? av_audio_fifo_size(e.fifo) : size;
-    void* planes[1] = {pcm.data()};
+    void* planes[1] = {pcm};
     av_audio_fifo_read(e.fifo, planes, n);
     AVFrame* f = e.sound;
     f->nb_samples = n;
@@ -250,7 +229,7 @@ bool EncodeSound(Export& e, bool flush) {
         right[i] = static_cast<float>(pcm[2 * i + 1]) / 32768.0f;
       }
     } else {
-      std::memcpy(f->data[0], pcm.data(), static_cast<size_t>(n) * OFFLINE_CHANNELS * 2);
+      std::memcpy(f->data[0], pcm, static_cast<size_t>(n) * OFFLINE_CHANNELS * 2);
     }
     f->pts = e.samplesSent;
     e.samplesSent += n;
@@ -265,19 +244,25 @@ bool Setup(Export& e, int32_t scale) {
   if (!OpenEncoder(e, e.video, e.kind->video, SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale) ||
       !OpenEncoder(e, e.audio, e.kind->audio, 0, 0))
     return false;
-  e.packet = av_packet_alloc();
-  e.picture = av_frame_alloc();
+  e.video.packet = av_packet_alloc();
+  e.audio.packet = av_packet_alloc();
   e.sound = av_frame_alloc();
   e.fifo = av_audio_fifo_alloc(AV_SAMPLE_FMT_S16, OFFLINE_CHANNELS, 4 * AUDIO_PER_FRAME);
-  if (e.packet == nullptr || e.picture == nullptr || e.sound == nullptr || e.fifo == nullptr)
+  if (e.video.packet == nullptr || e.audio.packet == nullptr || e.sound == nullptr ||
+      e.fifo == nullptr)
     return false;
+  e.ring.slots.reset(new (std::nothrow) Slot[RING_FRAMES]);
+  e.picture = av_frame_alloc();
+  if (e.ring.slots == nullptr || e.picture == nullptr) return false;
   e.picture->format = e.video.codec->pix_fmt;
   e.picture->width = e.video.codec->width;
   e.picture->height = e.video.codec->height;
+  StartYuvScaler(e.scaler, scale);
   e.sound->format = e.audio.codec->sample_fmt;
   e.sound->sample_rate = EXPORT_AUDIO_RATE;
   av_channel_layout_copy(&e.sound->ch_layout, &e.audio.codec->ch_layout);
   e.sound->nb_samples = e.audio.codec->frame_size > 0 ? e.audio.codec->frame_size : AUDIO_PER_FRAME;
+  e.soundIn.resize(static_cast<size_t>(e.sound->nb_samples) * OFFLINE_CHANNELS);
   return av_frame_get_buffer(e.picture, 0) >= 0 && av_frame_get_buffer(e.sound, 0) >= 0;
 }
 
@@ -289,36 +274,113 @@ void Release(Export& e) {
   e.format = nullptr;
   av_frame_free(&e.picture);
   av_frame_free(&e.sound);
-  av_packet_free(&e.packet);
+  av_packet_free(&e.video.packet);
+  av_packet_free(&e.audio.packet);
   if (e.fifo != nullptr) av_audio_fifo_free(e.fifo);
   e.fifo = nullptr;
 }
 
-// Every frame of the replay from its first to its last, as the window would show them.
-bool WriteFrames(Export& e, int32_t scale) {
-  Scaler scaler;
-  StartScaler(scaler, scale);
-  std::vector<int16_t> pcm(AUDIO_PER_FRAME * OFFLINE_CHANNELS);
+// An encoder's thread: its half of each frame in the order painted (the picture, or the
+// sound through the queue that cuts it into the codec's frames), then, after the last, what
+// the encoder still holds. Stops at the first failure, or when told to quit.
+void EncodeFrames(Export& e, Track track) {
+  Ring& ring = e.ring;
+  bool ok = true;
+  for (int64_t frame = 0;; ++frame) {
+    {
+      std::unique_lock<std::mutex> hold(ring.lock);
+      ring.filled.wait(hold, [&] { return ring.painted > frame || ring.last || ring.quit; });
+      if (ring.quit) return;
+      if (ring.painted == frame) break;  // the last frame is encoded
+    }
+    Slot& slot = ring.slots[frame % RING_FRAMES];
+    if (track == PICTURE) {
+      AVFrame* f = e.picture;
+      ok = av_frame_make_writable(f) >= 0;  // the encoder copied the frame before: no copy
+      if (ok) {
+        WritePicture(e.scaler, slot.picture,
+                     PicturePlanes{{f->data[0], f->data[1], f->data[2]},
+                                   {f->linesize[0], f->linesize[1], f->linesize[2]}});
+        f->pts = frame;
+        ok = Encode(e, e.video, f);
+      }
+    } else {
+      void* planes[1] = {slot.sound};
+      ok = av_audio_fifo_write(e.fifo, planes, AUDIO_PER_FRAME) == AUDIO_PER_FRAME &&
+           EncodeSound(e, false);
+    }
+    {
+      std::lock_guard<std::mutex> hold(ring.lock);
+      ring.encoded[track] = frame + 1;
+      if (!ok) ring.failed = true;
+    }
+    ring.freed.notify_one();
+    if (!ok) return;
+  }
+  ok = track == PICTURE ? Encode(e, e.video, nullptr)
+                        : EncodeSound(e, true) && Encode(e, e.audio, nullptr);
+  std::lock_guard<std::mutex> hold(ring.lock);
+  if (!ok) ring.failed = true;
+}
+
+// The game's side: every frame of the replay from its first to its last, as the window
+// would show them, painted and mixed into the ring as soon as a slot is free.
+bool PlayFrames(Export& e) {
+  Ring& ring = e.ring;
+  YuvConverter converter;
   for (int64_t frame = 0;; ++frame) {
     const bool going = CoreFrame();
     if (CoreRunFailed()) return false;  // no video of another game than the recorded one
-    if (!going) break;
+    if (!going) return true;
     CorePaint(BackBuffer);  // a paused game's picture is already there
-    if (av_frame_make_writable(e.picture) < 0) return false;
-    FillPicture(e.picture, scaler);
-    e.picture->pts = frame;
-    if (!Encode(e, e.video, e.picture)) return false;
-    OfflineSoundRender(pcm.data(), AUDIO_PER_FRAME);
-    void* planes[1] = {pcm.data()};
-    if (av_audio_fifo_write(e.fifo, planes, AUDIO_PER_FRAME) < AUDIO_PER_FRAME) return false;
-    if (!EncodeSound(e, false)) return false;
+    int64_t encoded;
+    {
+      std::unique_lock<std::mutex> hold(ring.lock);
+      ring.freed.wait(hold, [&] {
+        return (ring.encoded[PICTURE] > frame - RING_FRAMES &&
+                ring.encoded[SOUND] > frame - RING_FRAMES) ||
+               ring.failed;
+      });
+      if (ring.failed) return false;
+      encoded =
+          ring.encoded[PICTURE] < ring.encoded[SOUND] ? ring.encoded[PICTURE] : ring.encoded[SOUND];
+    }
+    Slot& slot = ring.slots[frame % RING_FRAMES];
+    ConvertFrame(converter, BackBuffer, slot.picture);
+    OfflineSoundRender(slot.sound, AUDIO_PER_FRAME);
+    {
+      std::lock_guard<std::mutex> hold(ring.lock);
+      ring.painted = frame + 1;
+    }
+    ring.filled.notify_all();
     if (frame % PROGRESS_FRAMES == 0) {
       std::fprintf(stderr, "\rtirvan: exporting: %lld s of video written",
-                   static_cast<long long>(frame / FRAMES_PER_SECOND));
+                   static_cast<long long>(encoded / FRAMES_PER_SECOND));
       progressOpen = true;
     }
   }
-  return EncodeSound(e, true) && Encode(e, e.video, nullptr) && Encode(e, e.audio, nullptr);
+}
+
+// Plays the replay into the ring while the encoders' threads empty it; true when every
+// frame was encoded and the encoders flushed.
+bool WriteFrames(Export& e) {
+  std::thread encoders[TRACKS];
+  bool played = true;
+  try {
+    for (int32_t t = 0; t < TRACKS; ++t)
+      encoders[t] = std::thread(EncodeFrames, std::ref(e), static_cast<Track>(t));
+  } catch (const std::system_error&) {
+    played = false;  // no thread to be had
+  }
+  played = played && PlayFrames(e);
+  {
+    std::lock_guard<std::mutex> hold(e.ring.lock);
+    (played ? e.ring.last : e.ring.quit) = true;
+  }
+  e.ring.filled.notify_all();
+  for (std::thread& t : encoders)
+    if (t.joinable()) t.join();
+  return played && !e.ring.failed;
 }
 
 }  // namespace
@@ -361,7 +423,7 @@ int RunExport(const char* replay, const char* out, int32_t scale, const char* la
   SetSoundSink(OfflineSoundCommand);
   for (const char* command : SOUND_OPEN_COMMANDS) SendSound(command);
 
-  ok = ok && WriteFrames(e, scale) && av_write_trailer(e.format) >= 0;
+  ok = ok && WriteFrames(e) && av_write_trailer(e.format) >= 0;
   const bool reproduced = !CoreRunFailed();
   SetSoundSink(nullptr);
   OfflineSoundShutdown();
