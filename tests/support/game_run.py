@@ -14,6 +14,7 @@ import time
 from game_events import GameEvents, press
 
 PLAIN_USER = 65534  # "nobody": who a game runs as when root must not be root for a test
+SANITIZER_VARIABLES = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
 
 
 def read_status(pid):
@@ -40,6 +41,7 @@ class GameRun:
         os.chmod(self.scratch, 0o777)  # a game run as another user writes here too
         self.events = GameEvents(os.path.join(self.scratch, "events.log"))
         self.extra_env = dict(env or {}, SDL_AUDIODRIVER=audio)
+        self.handed_back = []  # (report prefix in scratch, the prefix the options named)
 
     def start_x(self):
         r, w = os.pipe()
@@ -59,16 +61,43 @@ class GameRun:
     def launch(self, as_user=None):
         """Starts the game in the folder; as_user (a uid) runs it as that user."""
         command = [self.binary]
+        env = self.env
         if as_user is not None:
             command = ["setpriv", "--reuid=%d" % as_user, "--regid=%d" % as_user,
                        "--clear-groups", "--"] + command
+            env = self.sanitizers_for_another_user(env)
         open(self.events.path, "a").close()
         os.chmod(self.events.path, 0o666)
         self.log = open(os.path.join(self.scratch, "game.log"), "wb")
         self.started = time.monotonic()
-        self.game = subprocess.Popen(command, cwd=self.folder, env=self.env, stdout=self.log,
+        self.game = subprocess.Popen(command, cwd=self.folder, env=env, stdout=self.log,
                                      stderr=subprocess.STDOUT)
         return self
+
+    def sanitizers_for_another_user(self, env):
+        """A sanitized game run as another user cannot reach files in a private tree (a
+        clone inside a folder of mode 0700): the sanitizers' suppressions are copied into
+        the scratch folder, and their reports are written there and handed back to the
+        folder the options named when the run stops."""
+        env = dict(env)
+        for name in SANITIZER_VARIABLES:
+            if not env.get(name):
+                continue
+            options = []
+            for option in env[name].split(":"):
+                key, _, value = option.partition("=")
+                if key == "suppressions" and value:
+                    copy = os.path.join(self.scratch, name.lower() + ".supp")
+                    shutil.copyfile(value, copy)
+                    os.chmod(copy, 0o644)
+                    option = "suppressions=" + copy
+                elif key == "log_path" and value:
+                    own = os.path.join(self.scratch, name.lower() + "-report")
+                    self.handed_back.append((own, value))
+                    option = "log_path=" + own
+                options.append(option)
+            env[name] = ":".join(options)
+        return env
 
     def wait(self, what, timeout=120):
         return self.events.wait(what, alive=self.game, timeout=timeout)
@@ -120,6 +149,12 @@ class GameRun:
             self.xvfb.wait()
         if self.game is not None:
             self.log.close()
+        for own, named in self.handed_back:  # a report is written as PREFIX.<pid>
+            folder = os.path.dirname(own)
+            for entry in os.listdir(folder):
+                if entry.startswith(os.path.basename(own) + "."):
+                    suffix = entry[len(os.path.basename(own)):]
+                    shutil.copyfile(os.path.join(folder, entry), named + suffix)
         shutil.rmtree(self.scratch, ignore_errors=True)
 
     def said(self):
