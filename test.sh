@@ -38,14 +38,18 @@ reports="$PWD/build-san/sanitizer-reports"
 rm -rf "$reports"
 mkdir -p "$reports"
 chmod 1777 "$reports"
+window_status=0
 (cd build-san && ASAN_OPTIONS="$ASAN_OPTIONS:log_path=$reports/asan" \
   UBSAN_OPTIONS="$UBSAN_OPTIONS:log_path=$reports/ubsan" \
-  ctest --output-on-failure -j"$jobs" -L '^sanitize_window$')
+  ctest --output-on-failure -j"$jobs" -L '^sanitize_window$') || window_status=$?
+# The reports are shown whether or not a test failed: a game the sanitizers stopped fails
+# its test, and the report says why.
 if [ -n "$(ls -A "$reports")" ]; then
   cat "$reports"/* >&2
   echo "the sanitized game reported errors (above, and in $reports)" >&2
   exit 1
 fi
+[ "$window_status" = 0 ] || exit "$window_status"
 
 if [ "${TIRVAN_WEB:-1}" = 0 ]; then
   echo "== the browser tests: SKIPPED (TIRVAN_WEB=0)"

@@ -268,7 +268,12 @@ class Game:
     def __enter__(self):
         return self
 
-    def __exit__(self, *exc):
+    def __exit__(self, kind, value, trace):
+        # A game that ended on its own while a check failed says why in its output (a
+        # sanitizer's report, an abort's message): shown before the scratch files go.
+        if kind is not None and self.proc is not None and self.proc.poll() not in (None, 0):
+            sys.stderr.write("the game exited %s; its output:\n%s\n"
+                             % (self.proc.returncode, self.output()))
         self.stop()
 
 
