@@ -181,15 +181,21 @@ class IgnoringWindowManager:
         return self.asked
 
 
-def title_name_and_bar(rgb):
-    """The title's name (its pixels of the name's colour above the list) and where the
-    selection bar stands, from a 360 x 480 RGB picture."""
-    name = bytes((192, 208, 224))
+TITLE_NAME = bytes((192, 208, 224))  # the colour of the title's name
+TITLE_BAR = bytes((160, 176, 181))   # the colour of the title's selection bar
+
+
+def title_name_pixels(rgb):
+    """Where the title's name shows its own colour, in the band above the list of a
+    360 x 480 RGB picture (byte offsets)."""
     top = rgb[: 360 * 56 * 3]
-    pixels = sum(1 for i in range(0, len(top), 3) if top[i:i + 3] == name)
-    bar = bytes((160, 176, 181))
-    rows = [y for y in range(480) if rgb[3 * (360 * y + 2): 3 * (360 * y + 2) + 3] == bar]
-    return pixels, rows[:1]
+    return {i for i in range(0, len(top), 3) if top[i:i + 3] == TITLE_NAME}
+
+
+def title_bar_top(rgb):
+    """The first row where the selection bar shows at x = 2, as a list of none or one."""
+    rows = [y for y in range(480) if rgb[3 * (360 * y + 2): 3 * (360 * y + 2) + 3] == TITLE_BAR]
+    return rows[:1]
 
 
 def wait_for(what, timeout=60.0, step=0.05):
@@ -301,6 +307,33 @@ class XvfbGame(unittest.TestCase):
         pic = wait_for(lambda: (lambda p: p if test(p) else None)(self.shot(window)))
         self.assertIsNotNone(pic, "the window never showed the screen the game reported")
         return pic
+
+    def wait_title_again(self, window, title):
+        """Waits for the window to show the title with its name and its bar where the first
+        title picture had them. Grid lines glow behind the title where rings were still
+        waiting when a game ended: the name's fully covered pixels keep its colour whatever
+        lies behind, but an edge pixel over a bright line can round to it too, so every
+        name pixel of the first picture must be there and a few more may be."""
+        name, bar = title_name_pixels(title), title_bar_top(title)
+        last = []
+
+        def like(picture):
+            last[:] = [picture]
+            return picture if title_name_pixels(picture) >= name and \
+                title_bar_top(picture) == bar else None
+
+        if wait_for(lambda: like(self.shot(window))) is not None:
+            return
+        # Both pictures stay for a look (binary PPM), and the figures say what differed.
+        kept = tempfile.mkdtemp(prefix="tirvan-e2e-title-")
+        for label, rgb in (("first", title), ("last", last[0])):
+            with open(os.path.join(kept, label + ".ppm"), "wb") as f:
+                f.write(b"P6\n360 %d\n255\n" % (len(rgb) // (360 * 3)) + rgb)
+        now = title_name_pixels(last[0])
+        self.fail("the window never showed the title again: %d of its %d name pixels, %d "
+                  "others, the bar at %s for %s; pictures in %s"
+                  % (len(now & name), len(name), len(now - name), title_bar_top(last[0]), bar,
+                     kept))
 
     def wait_exit(self):
         try:
@@ -415,9 +448,8 @@ class GameUnderXvfb(XvfbGame):
             self.save_png(w, name)
         self.press("z")
         self.wait_event("title 0")
-        # The title again, its bar on ENDLESS. Grid lines may glow where rings were still
-        # waiting when the game ended, so only the name and the bar are compared.
-        self.picture_where(w, lambda p: title_name_and_bar(p) == title_name_and_bar(title))
+        # The title again, its bar on ENDLESS.
+        self.wait_title_again(w, title)
         self.x.send_close(w)
         self.assertEqual(self.wait_exit(), 0)
 
@@ -666,7 +698,7 @@ class HowToPlayUnderXvfb(XvfbGame):
         self.play("RR")
         self.press("Escape")
         self.wait_event("title 0")
-        self.picture_where(w, lambda p: title_name_and_bar(p) == title_name_and_bar(title))
+        self.wait_title_again(w, title)
         self.x.send_close(w)
         self.assertEqual(self.wait_exit(), 0)
         self.assertEqual(self.save_bytes(), bytes(40), "the lessons keep no record")
