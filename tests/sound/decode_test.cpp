@@ -4,9 +4,11 @@
 // loop length, or are deleted while open play as they should.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sound/sound_decode.h"
@@ -485,6 +488,37 @@ TEST_F(OutsideFilesTest, AnOpenTrackPlaysOnWhenItsFileIsDeletedOrReplaced) {
     EXPECT_EQ(ReadPasses(stream, 3 * frames), before);
     CloseAudioStream(stream);
   }
+}
+
+// Effects decode on threads of their own, and each gives its memory back as it ends. In a
+// fresh process where the sanitizers' allocator serves malloc, glibc's own allocator is
+// still unset at that moment, and eight threads giving memory back at once aborted about
+// one process in twelve (a sanitized game at start, now and then). Each child here is such
+// a fresh process; in a build without the sanitizers glibc is set up before any thread.
+TEST(FreedDecoderMemory, ManyThreadsGiveItBackAtOnceInAFreshProcess) {
+  constexpr int32_t PROCESSES = 100, THREADS = 8;
+  int32_t failed = 0;
+  for (int32_t p = 0; p < PROCESSES; ++p) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::atomic<bool> go{false};
+      std::vector<std::thread> threads;
+      for (int32_t t = 0; t < THREADS; ++t)
+        threads.emplace_back([&go] {
+          while (!go.load()) {
+          }
+          ReturnFreedDecoderMemory();
+        });
+      go = true;
+      for (std::thread& t : threads) t.join();
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+  }
+  EXPECT_EQ(failed, 0) << "processes of " << PROCESSES << " ended abnormally";
 }
 
 }  // namespace

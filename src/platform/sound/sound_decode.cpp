@@ -4,6 +4,9 @@
 #include "platform/sound/sound_decode.h"
 
 #include <fcntl.h>
+#ifndef __EMSCRIPTEN__
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -510,4 +513,16 @@ bool DecodeWholeFile(const char* path, const PcmFormat& format, int64_t maxFrame
   bool ok = ReadWholeStream(stream, maxFrames, out);
   CloseAudioStream(stream);
   return ok;
+}
+
+void ReturnFreedDecoderMemory() {
+#ifndef __EMSCRIPTEN__
+  // glibc sets its allocator up on its first use. Where another allocator serves malloc
+  // (the sanitizers' does), that first use is this call, and two threads making it at once
+  // both take glibc's main arena as their own: glibc then aborts as the second one ends
+  // ("a->attached_threads > 0"). One trim at a time costs nothing that matters.
+  static std::mutex trimming;
+  std::lock_guard<std::mutex> guard(trimming);
+  malloc_trim(0);
+#endif
 }

@@ -44,3 +44,8 @@ bool ReadWholeStream(AudioStream* stream, int64_t maxFrames, std::vector<uint8_t
 // file cannot be read as audio or yields no samples.
 bool DecodeWholeFile(const char* path, const PcmFormat& format, int64_t maxFrames,
                      std::vector<uint8_t>& out);
+
+// Gives the memory a decoder freed back to the system, rather than leaving it with the
+// arena of the thread that decoded (for the rest of the session). Safe from any number of
+// threads at once; does nothing in the browser.
+void ReturnFreedDecoderMemory();

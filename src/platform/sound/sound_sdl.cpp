@@ -4,9 +4,6 @@
 // at once; the first play of an effect waits for its decode if that is still running.
 #include <SDL.h>
 #include <SDL_mixer.h>
-#ifndef __EMSCRIPTEN__
-#include <malloc.h>
-#endif
 
 #include <mutex>
 #include <system_error>
@@ -90,11 +87,7 @@ bool PcmKindOf(SDL_AudioFormat format, PcmKind& kind) {
 void DecodeEffect(AudioStream* stream, std::vector<uint8_t>* samples) {
   ReadWholeStream(stream, EFFECT_MAX_SECONDS * deviceFormat.rate, *samples);
   CloseAudioStream(stream);
-#ifndef __EMSCRIPTEN__
-  // The decoder's buffers were this thread's own; what it freed goes back to the system
-  // rather than staying with the thread's arena for the rest of the session.
-  malloc_trim(0);
-#endif
+  ReturnFreedDecoderMemory();  // the decoder's buffers were this thread's own
 }
 
 // The decode finished: the frames become the slot's chunk (or the slot stays silent).
