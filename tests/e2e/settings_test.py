@@ -73,6 +73,23 @@ class SettingsUnderXvfb(ScreensUnderXvfb):
             return dict(line.split(" = ", 1) for line in f.read().splitlines()
                         if " = " in line and not line.startswith("#"))
 
+    def settings_once_written(self, **expected):
+        """The settings file once it holds what is expected: the game replaces it on its
+        writer thread a moment after the frame that asked, so a test that has seen that
+        frame waits for the file (and gets whatever is there if it never comes)."""
+        def holds():
+            try:
+                written = self.read_settings()
+            except FileNotFoundError:
+                return None
+            return written if all(written.get(k) == v for k, v in expected.items()) else None
+
+        written = wait_for(holds)
+        if written is None and os.path.exists(self.settings):
+            written = self.read_settings()
+        self.assertIsNotNone(written, "no settings file was written")
+        return written
+
     def last_picture(self):
         line = self.wait_event(PICTURE)
         return tuple(int(v) for v in PICTURE.match(line).groups())
@@ -97,7 +114,8 @@ class SettingsUnderXvfb(ScreensUnderXvfb):
         self.assertEqual((x, y, w, h), (395, 0, 576, 768))
         self.press("Escape")
         self.wait_event("title 0")
-        written = self.read_settings()
+        written = self.settings_once_written(music_volume="9", fullscreen="on",
+                                             picture="fill-screen")
         self.assertEqual(written["music_volume"], "9")
         self.assertEqual(written["fullscreen"], "on")
         self.assertEqual(written["picture"], "fill-screen")
@@ -146,7 +164,7 @@ class SettingsUnderXvfb(ScreensUnderXvfb):
         self.picture_where(window, lambda picture: picture != before)  # redrawn at once
         self.press("Escape")
         self.wait_event("title 0")
-        self.assertEqual(self.read_settings()["language"], "en")
+        self.assertEqual(self.settings_once_written(language="en")["language"], "en")
         self.assertNotIn("tirvan: settings", self.end_game())
 
         self.assertEqual(self.run_in_language(), "en", "the setting over the environment")
@@ -168,7 +186,7 @@ class SettingsUnderXvfb(ScreensUnderXvfb):
         self.wait_event("mute 0")
         self.press("m")
         self.wait_event("mute 1")
-        self.assertEqual(self.read_settings()["mute"], "on")
+        self.assertEqual(self.settings_once_written(mute="on")["mute"], "on")
         self.end_game()
         self.run_game()
         self.wait_event("mute 1")
